@@ -1,0 +1,54 @@
+#include "Utilities.h"
+
+#include <wx/utils.h>
+
+bool IsExtExist(const wxString& path)
+{
+    return path.Find('.', true) != wxNOT_FOUND;
+}
+
+wxString ReplaceFileExt(const wxString& path, const wxString& ext)
+{
+    const int iDot = path.Find('.', true);
+    if (iDot == wxNOT_FOUND)
+        return path + "." + ext;
+    return path.Left(iDot + 1) + ext;
+}
+
+wxString ExtractFileNameFromFullName(const wxString& path)
+{
+    const int iSlash = path.Find('/', true);
+    if (iSlash == wxNOT_FOUND)
+        return path;
+    return path.Mid(iSlash + 1);
+}
+
+void OpenFileInApplication(const wxString& path)
+{
+#ifdef __APPLE__
+    const char* const szOpener = "open";
+#else
+    const char* const szOpener = "xdg-open";
+#endif
+    // argv form: the path stays one argument and no shell sees it.
+    const wxString opener(szOpener);
+    const wchar_t* argv[] = {opener.wc_str(), path.wc_str(), nullptr};
+    wxExecute(argv, wxEXEC_ASYNC);
+}
+
+wxString msToString(long long milliseconds)
+{
+    const long long s = milliseconds / 1000;
+    const long long m = s / 60;
+    const long long h = m / 60;
+    const long long sec = s - m * 60;
+    const long long min = m - h * 60;
+    wxString text;
+    if (h != 0)
+        text += wxString::Format("%llih ", h);
+    if (min != 0)
+        text += wxString::Format("%llim ", min);
+    if (sec != 0)
+        text += wxString::Format("%llis ", sec);
+    return text;
+}

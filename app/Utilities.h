@@ -1,0 +1,15 @@
+#pragma once
+// File-name and duration helpers shared by the main window, the export dialog and the range bar.
+
+#include <wx/string.h>
+
+// True when the text holds a "." anywhere, directories included.
+bool IsExtExist(const wxString& path);
+// path with the text after its last "." replaced by ext, or "." + ext appended.
+wxString ReplaceFileExt(const wxString& path, const wxString& ext);
+// The name part after the last "/", offered as the save dialog's default name.
+wxString ExtractFileNameFromFullName(const wxString& path);
+// Opens the file in the desktop's default application; does not wait, ignores failures.
+void OpenFileInApplication(const wxString& path);
+// "1h 2m 3s " style duration; zero parts are left out, each part ends with a blank.
+wxString msToString(long long milliseconds);

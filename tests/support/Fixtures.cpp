@@ -1,0 +1,34 @@
+#include "Fixtures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+std::string FixturePath(const std::string& name)
+{
+    return std::string(TESSALY_FIXTURE_DIR) + "/" + name;
+}
+
+namespace {
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+} // namespace
+
+std::string TempOutputDir()
+{
+    static TempDir dir;
+    return dir.path.string();
+}

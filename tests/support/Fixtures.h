@@ -1,0 +1,9 @@
+#pragma once
+// Where the generated media fixtures live (see tests/fixtures/make-fixtures.sh).
+
+#include <string>
+
+// Full path of a fixture file by its name, e.g. FixturePath("h264_aac_25.mp4").
+std::string FixturePath(const std::string& name);
+// A fresh, empty directory for a test's output files, removed again at process exit.
+std::string TempOutputDir();
