@@ -137,7 +137,7 @@ tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreat
         if (!OpenCodec(pEncoder->pAudioCodec.get(), pEncoder->pAudioStream))
             return nullptr;
         if (codecs.bPrimingPlayed)
-            pEncoder->iAudioNextPts = pEncoder->pAudioCodec->initial_padding;
+            pEncoder->iAudioPtsShift = pEncoder->pAudioCodec->initial_padding;
     }
     if (!OpenCodec(pEncoder->pVideoCodec.get(), pEncoder->pVideoStream))
         return nullptr;
@@ -186,7 +186,7 @@ bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
     AVFrame* pFrame = pEncoder->pVideoFrame.get();
     if (av_frame_ref(pFrame, picture) < 0)
         return false;
-    pFrame->pts = pEncoder->iVideoNextPts++;
+    pFrame->pts = pEncoder->iVideoFramesSent++;
     pFrame->pict_type = AV_PICTURE_TYPE_NONE; // key frames follow the GOP size, not the source
     const bool bWritten =
         EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
@@ -205,8 +205,8 @@ bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples)
     if (swr_convert(pEncoder->pAudioConverter.get(), pFrame->data, pFrame->nb_samples, &pInput, pFrame->nb_samples) !=
         pFrame->nb_samples)
         return false;
-    pFrame->pts = pEncoder->iAudioNextPts;
-    pEncoder->iAudioNextPts += pFrame->nb_samples;
+    pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
+    pEncoder->iAudioSamplesSent += pFrame->nb_samples;
     return EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
                           pEncoder->iAudioEnd);
 }
@@ -280,9 +280,11 @@ void CloseOutput(tFFMpegEncoder* pEncoder)
 {
     if (!pEncoder)
         return;
-    // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file.
-    EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr, pEncoder->iVideoEnd);
-    if (pEncoder->pAudioStream)
+    // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file. An
+    // encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
+    if (pEncoder->iVideoFramesSent > 0)
+        EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr, pEncoder->iVideoEnd);
+    if (pEncoder->iAudioSamplesSent > 0)
         EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr, pEncoder->iAudioEnd);
     av_write_trailer(pEncoder->pContext.get());
     delete pEncoder;

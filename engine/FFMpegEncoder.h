@@ -31,9 +31,9 @@ struct tFFMpegEncoder {
     FramePtr pVideoFrame;            // a reference to the caller's picture, numbered by us
     FramePtr pAudioFrame;            // one block in the encoder's sample format; null when video-only
     SwrContextPtr pAudioConverter;   // interleaved S16 to the encoder's sample format
-    int64_t iVideoNextPts = 0;       // pictures sent, time base 1/fps
-    int64_t iAudioNextPts = 0;       // samples sent, time base 1/sample rate; plus the encoder's
-                                     // priming where the container plays it
+    int64_t iVideoFramesSent = 0;    // the next picture's pts, time base 1/fps
+    int64_t iAudioSamplesSent = 0;   // the next block's pts, time base 1/sample rate, ...
+    int64_t iAudioPtsShift = 0;      // ... plus the encoder's priming where the container plays it
     int64_t iVideoEnd = 0;           // end of the last packet written, in the stream's time base
     int64_t iAudioEnd = 0;
 };
