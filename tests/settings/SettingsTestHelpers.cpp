@@ -4,6 +4,7 @@
 
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <tuple>
 
 namespace {
@@ -34,6 +35,14 @@ void ShowInTestFrame(wxWindow* pWindow)
     pWindow->Show();
     TestParentFrame()->Raise();
     PumpEvents(200);
+}
+
+void SaveScreenshotIfAsked(const std::string& name)
+{
+    if (const char* pszDir = getenv("TESSALY_SCREENSHOT_DIR")) {
+        PumpEvents(300);
+        EXPECT_TRUE(SaveScreenshot(std::string(pszDir) + "/" + name + ".png")) << name;
+    }
 }
 
 void ClickAt(wxWindow* pWindow, wxPoint where)

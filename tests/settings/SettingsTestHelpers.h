@@ -5,7 +5,9 @@
 
 #include <wx/window.h>
 
+#include <memory>
 #include <ostream>
+#include <string>
 
 bool operator==(const tCodecParams& a, const tCodecParams& b);
 inline bool operator!=(const tCodecParams& a, const tCodecParams& b)
@@ -14,8 +16,17 @@ inline bool operator!=(const tCodecParams& a, const tCodecParams& b)
 }
 void PrintTo(const tCodecParams& params, std::ostream* os);
 
+// Destroys a test window when it goes out of scope; declare it before counters bound to the window.
+struct WindowDestroyer {
+    void operator()(wxWindow* pWindow) const { pWindow->Destroy(); }
+};
+template <class T> using WindowPtr = std::unique_ptr<T, WindowDestroyer>;
+
 // Puts a panel made as a child of the test frame at its best size on screen and waits until shown.
 void ShowInTestFrame(wxWindow* pWindow);
+
+// Saves a screenshot as DIR/name.png when TESSALY_SCREENSHOT_DIR names a directory, for a person to look at.
+void SaveScreenshotIfAsked(const std::string& name);
 
 // A real mouse click at a point of a window's client area (its centre by default).
 void ClickAt(wxWindow* pWindow, wxPoint where = wxDefaultPosition);
