@@ -13,6 +13,7 @@ const wxSize SelectCropCtrl::minimalCropSize(24, 24);
 
 wxBEGIN_EVENT_TABLE(SelectCropCtrl, wxControl)
     EVT_LEFT_DOWN(SelectCropCtrl::OnLMouseDown)
+    EVT_LEFT_DCLICK(SelectCropCtrl::OnLMouseDown) // a quick second press is still a press
     EVT_MOTION(SelectCropCtrl::OnMouseMove)
     EVT_LEFT_UP(SelectCropCtrl::OnLMouseUp)
     EVT_MOUSE_CAPTURE_LOST(SelectCropCtrl::OnMouseCaptureLost)
