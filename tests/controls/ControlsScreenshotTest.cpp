@@ -58,6 +58,9 @@ TEST(ControlsScreenshot, AtTwoSizes)
     pStart->DisableScaleToFit();
     pStart->DisableCrop();
     pRow->Add(pStart, 0, wxALL, 5);
+    auto* pWholeCrop = new SelectCropCtrl(pPanel, 0, wxDefaultPosition, wxSize(200, 190));
+    pWholeCrop->SetImage(ScenePicture()); // as right after opening a file: the whole picture
+    pRow->Add(pWholeCrop, 0, wxALL, 5);
     auto* pIcon = new ImageViewCtrl(pPanel, 0, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     pIcon->SetImage(wxBitmap(CreateImageFromMemRawImage(mainAppIcon), 32), true);
     pRow->Add(pIcon, 0, wxALIGN_CENTER | wxALL, 15);

@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         ControlsGuiTest::SetUp();
-        m_pCrop = new SelectCropCtrl(m_pPanel, 0, wxPoint(10, 10), wxSize(402, 302), wxBORDER_NONE);
-        m_pCrop->SetImage(Picture(320, 240)); // shown at (1, 1, 400, 300): 1.25 window pixels a pixel
+        m_pCrop = new SelectCropCtrl(m_pPanel, 0, wxPoint(10, 10), wxSize(414, 314), wxBORDER_NONE);
+        m_pCrop->SetImage(Picture(320, 240)); // shown at (7, 7, 400, 300): 1.25 window pixels a pixel
         PumpEvents();
     }
 
@@ -42,10 +42,11 @@ TEST_F(SelectCropTest, ImageRectangleScalesToFitOrCentres)
         bool bScale;
         wxRect expected;
     } cases[] = {
-        {{402, 302}, {320, 240}, true, {1, 1, 400, 300}},
-        {{402, 302}, {640, 240}, true, {1, 76, 400, 150}},
-        {{402, 302}, {240, 640}, true, {145, 1, 112, 300}},
-        {{402, 302}, {320, 240}, false, {41, 31, 320, 240}},
+        // a 7-pixel margin keeps the corner handles inside the window
+        {{414, 314}, {320, 240}, true, {7, 7, 400, 300}},
+        {{414, 314}, {640, 240}, true, {7, 82, 400, 150}},
+        {{414, 314}, {240, 640}, true, {151, 7, 112, 300}},
+        {{414, 314}, {320, 240}, false, {47, 37, 320, 240}},
         {{100, 100}, {320, 240}, false, {-110, -70, 320, 240}},
     };
     for (const auto& c : cases) {
@@ -57,7 +58,7 @@ TEST_F(SelectCropTest, ImageRectangleScalesToFitOrCentres)
         EXPECT_EQ(m_pCrop->CalcImagePosition(wxRect(c.client)), c.expected) << c.picture.x << "x" << c.picture.y;
     }
     m_pCrop->SetImage(wxNullBitmap);
-    EXPECT_EQ(m_pCrop->CalcImagePosition(wxRect(0, 0, 402, 302)), wxRect());
+    EXPECT_EQ(m_pCrop->CalcImagePosition(wxRect(0, 0, 414, 314)), wxRect());
 }
 
 TEST_F(SelectCropTest, CropRectangleFollowsPictureAndCropMode)
@@ -99,19 +100,19 @@ TEST_F(SelectCropTest, SettersAndDefaults)
 TEST_F(SelectCropTest, HandlesSitOnTheScaledRectangle)
 {
     const wxRect scaled = Scaled();
-    EXPECT_EQ(scaled, wxRect(2, 2, 398, 298));
+    EXPECT_EQ(scaled, wxRect(8, 8, 398, 298));
     m_pCrop->SetCropRect(wxRect(40, 40, 160, 120));
-    EXPECT_EQ(Scaled(), wxRect(52, 52, 198, 148));
+    EXPECT_EQ(Scaled(), wxRect(58, 58, 198, 148));
 
-    const wxRect S(52, 52, 198, 148);
+    const wxRect S(58, 58, 198, 148);
     const struct {
         SelectCropCtrl::MovePoint movePoint;
         wxPoint topLeft;
     } cases[] = {
-        {SelectCropCtrl::MP_TOP_LEFT, {46, 46}},      {SelectCropCtrl::MP_TOP, {146, 46}},
-        {SelectCropCtrl::MP_TOP_RIGHT, {246, 46}},    {SelectCropCtrl::MP_RIGHT, {246, 121}},
-        {SelectCropCtrl::MP_BOTTOM_RIGHT, {246, 196}}, {SelectCropCtrl::MP_BOTTOM, {146, 196}},
-        {SelectCropCtrl::MP_BOTTOM_LEFT, {46, 196}},   {SelectCropCtrl::MP_LEFT, {46, 121}},
+        {SelectCropCtrl::MP_TOP_LEFT, {52, 52}},      {SelectCropCtrl::MP_TOP, {152, 52}},
+        {SelectCropCtrl::MP_TOP_RIGHT, {252, 52}},    {SelectCropCtrl::MP_RIGHT, {252, 127}},
+        {SelectCropCtrl::MP_BOTTOM_RIGHT, {252, 202}}, {SelectCropCtrl::MP_BOTTOM, {152, 202}},
+        {SelectCropCtrl::MP_BOTTOM_LEFT, {52, 202}},   {SelectCropCtrl::MP_LEFT, {52, 127}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SelectCropCtrl::CalcMovePointPosition(c.movePoint, S), wxRect(c.topLeft, wxSize(9, 9)))
@@ -124,10 +125,10 @@ TEST_F(SelectCropTest, HandlesSitOnTheScaledRectangle)
         wxPoint point;
         SelectCropCtrl::MovePoint expected;
     } hits[] = {
-        {{54, 54}, SelectCropCtrl::MP_TOP_LEFT}, // handles win over the inside
-        {{55, 55}, SelectCropCtrl::MP_CENTER},  {{240, 190}, SelectCropCtrl::MP_CENTER},
-        {{250, 150}, SelectCropCtrl::MP_NONE},  {{30, 30}, SelectCropCtrl::MP_NONE},
-        {{254, 54}, SelectCropCtrl::MP_TOP_RIGHT}, {{255, 54}, SelectCropCtrl::MP_NONE},
+        {{60, 60}, SelectCropCtrl::MP_TOP_LEFT}, // handles win over the inside
+        {{61, 61}, SelectCropCtrl::MP_CENTER},  {{246, 196}, SelectCropCtrl::MP_CENTER},
+        {{256, 156}, SelectCropCtrl::MP_NONE},  {{36, 36}, SelectCropCtrl::MP_NONE},
+        {{260, 60}, SelectCropCtrl::MP_TOP_RIGHT}, {{261, 60}, SelectCropCtrl::MP_NONE},
     };
     for (const auto& h : hits)
         EXPECT_EQ(m_pCrop->GetMovePointFromMousePosition(h.point), h.expected) << h.point.x << "," << h.point.y;
@@ -138,7 +139,7 @@ TEST_F(SelectCropTest, PressAndReleaseWithoutMotionKeepsTheRectangle)
     m_pCrop->SetCropRect(wxRect(40, 40, 160, 120));
     for (auto movePoint : {SelectCropCtrl::MP_TOP_LEFT, SelectCropCtrl::MP_BOTTOM_RIGHT, SelectCropCtrl::MP_CENTER,
                            SelectCropCtrl::MP_LEFT}) {
-        const wxPoint point = movePoint == SelectCropCtrl::MP_CENTER ? wxPoint(150, 120) : HandleCentre(movePoint);
+        const wxPoint point = movePoint == SelectCropCtrl::MP_CENTER ? wxPoint(156, 126) : HandleCentre(movePoint);
         MoveTo(m_pCrop, point);
         Press();
         Release();
@@ -174,7 +175,7 @@ TEST_F(SelectCropTest, DraggingHandlesAndTheInside)
     for (const auto& c : cases) {
         m_pCrop->SetCropRect(wxRect(40, 40, 160, 120));
         PumpEvents();
-        const wxPoint from = c.movePoint == SelectCropCtrl::MP_CENTER ? wxPoint(150, 120) : HandleCentre(c.movePoint);
+        const wxPoint from = c.movePoint == SelectCropCtrl::MP_CENTER ? wxPoint(156, 126) : HandleCentre(c.movePoint);
         Drag(m_pCrop, from, from + c.move);
         const wxRect r = m_pCrop->GetCropRect();
         EXPECT_EQ(r, c.expected) << c.name << ": " << r.x << "," << r.y << "," << r.width << "," << r.height;
@@ -226,7 +227,7 @@ TEST_F(SelectCropTest, WithoutPictureOrCropTheMouseDoesNothing)
     EXPECT_FALSE(m_pCrop->HasCapture());
 
     m_pCrop->SetImage(wxNullBitmap);
-    Drag(m_pCrop, wxPoint(150, 120), wxPoint(200, 200));
+    Drag(m_pCrop, wxPoint(156, 126), wxPoint(200, 200));
     EXPECT_FALSE(m_pCrop->HasCapture());
     EXPECT_EQ(m_pCrop->GetCropRect(), wxRect());
 }
