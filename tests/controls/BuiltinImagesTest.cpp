@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/imagpng.h>
+
+#include <cstring>
 #include <set>
 
 namespace {
@@ -90,4 +93,17 @@ TEST(BuiltinImages, StartPictureIsAnXpm)
         for (int x = 0; x < image.GetWidth(); x += 4)
             colours.insert((image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y));
     EXPECT_GT(colours.size(), 50u); // a picture, not a blank
+}
+
+TEST(BuiltinImages, DesktopIconPngIsTheIcon)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxImage png(TESSALY_APP_ICON_PNG, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(png.IsOk()) << TESSALY_APP_ICON_PNG;
+    ASSERT_TRUE(png.HasAlpha());
+    const wxImage icon = CreateImageFromMemRawImage(mainAppIcon);
+    ASSERT_EQ(png.GetSize(), icon.GetSize());
+    EXPECT_EQ(0, std::memcmp(png.GetData(), icon.GetData(), 48 * 48 * 3));
+    EXPECT_EQ(0, std::memcmp(png.GetAlpha(), icon.GetAlpha(), 48 * 48));
 }
