@@ -70,6 +70,11 @@ struct tKindCase {
     bool bVideoListedFirst = true;
 };
 
+void PrintTo(const tKindCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
 class EachKind : public testing::TestWithParam<tKindCase> {};
 
 TEST_P(EachKind, WritesAFileThatOthersRead)
