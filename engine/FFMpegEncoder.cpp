@@ -2,11 +2,12 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 void OutputFormatContextDeleter::operator()(AVFormatContext* p) const
@@ -115,7 +116,7 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
                            tStreamCreator videoCreator, void* videoParams, bool videoOnly)
 {
-    if (!path || !shortName)
+    if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
         return nullptr;
     auto pEncoder = std::make_unique<tFFMpegEncoder>();
     pEncoder->pFormat = av_guess_format(shortName, nullptr, nullptr);
@@ -180,16 +181,24 @@ bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
     if (!pEncoder || !picture)
         return false;
     AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
-    // The encoder reads a whole picture of its own size: anything else would be read past its end.
-    if (picture->width != pCodec->width || picture->height != pCodec->height || picture->format != pCodec->pix_fmt)
+    // The encoder reads a whole picture of its own size: anything else would be read past its
+    // end. A bare frame laid over a buffer carries no size or format; it is taken as ours.
+    if ((picture->width != 0 && picture->width != pCodec->width) ||
+        (picture->height != 0 && picture->height != pCodec->height) ||
+        (picture->format != AV_PIX_FMT_NONE && picture->format != pCodec->pix_fmt))
         return false;
+    for (int iPlane = 0; iPlane < av_pix_fmt_count_planes(pCodec->pix_fmt); ++iPlane)
+        if (!picture->data[iPlane] || picture->linesize[iPlane] <= 0)
+            return false;
+    // A view of the caller's planes with our own numbering; the encoder copies the picture.
     AVFrame* pFrame = pEncoder->pVideoFrame.get();
-    if (av_frame_ref(pFrame, picture) < 0)
-        return false;
+    std::copy(std::begin(picture->data), std::end(picture->data), std::begin(pFrame->data));
+    std::copy(std::begin(picture->linesize), std::end(picture->linesize), std::begin(pFrame->linesize));
+    pFrame->width = pCodec->width;
+    pFrame->height = pCodec->height;
+    pFrame->format = pCodec->pix_fmt;
     pFrame->pts = pEncoder->iVideoFramesSent++;
-    pFrame->pict_type = AV_PICTURE_TYPE_NONE; // key frames follow the GOP size, not the source
-    const bool bWritten =
-        EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
+    const bool bWritten = EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
     av_frame_unref(pFrame);
     return bWritten;
 }

@@ -23,12 +23,12 @@ enum enumFFMpegStreamType : int32_t {
 struct tFFMpegEncoder {
     const AVOutputFormat* pFormat = nullptr;
     OutputFormatContextPtr pContext;
-    AVStream* pAudioStream = nullptr; // null when video-only
+    AVStream* pAudioStream = nullptr;  // null when video-only
     AVStream* pVideoStream = nullptr;
-    CodecContextPtr pAudioCodec; // the encoders of the two streams
+    CodecContextPtr pAudioCodec;       // the encoders of the two streams
     CodecContextPtr pVideoCodec;
     PacketPtr pPacket;               // receives each encoded packet
-    FramePtr pVideoFrame;            // a reference to the caller's picture, numbered by us
+    FramePtr pVideoFrame;            // a view of the caller's picture, numbered by us
     FramePtr pAudioFrame;            // one block in the encoder's sample format; null when video-only
     SwrContextPtr pAudioConverter;   // interleaved S16 to the encoder's sample format
     int64_t iVideoFramesSent = 0;    // the next picture's pts, time base 1/fps
@@ -53,7 +53,8 @@ AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
 AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
 // pParams: tVideoParamsMP4*; for mp4, psp, mov, swf and flv.
 AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParamsMP4*; without global headers, rate-distortion macroblocks for MPEG-1.
+// pParams: tVideoParamsMP4*; without global headers, only at a standard MPEG frame rate,
+// rate-distortion macroblocks for MPEG-1.
 AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
 
 // Opens the file at path in the container of shortName with its codecs and writes the header.
@@ -76,8 +77,9 @@ bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
 // The packet, the frames and the sample converter that writing needs.
 bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly);
 
-// Encodes one picture in the encoder's size and pixel format; its pts is ignored. The picture
-// stays the caller's. True also when the encoder keeps it back for now.
+// Encodes one picture in the encoder's size and pixel format (a frame without size and format
+// is taken to be in them); its pts and picture type are ignored. The picture stays the
+// caller's. True also when the encoder keeps it back for now.
 bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture);
 // Encodes exactly GetAudioFrameSize interleaved signed 16-bit samples.
 bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples);

@@ -70,6 +70,11 @@ struct tKindCase {
     bool bVideoListedFirst = true;
 };
 
+void PrintTo(const tKindCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
 class EachKind : public testing::TestWithParam<tKindCase> {};
 
 TEST_P(EachKind, WritesAFileThatOthersRead)
@@ -255,7 +260,8 @@ TEST(OutputStream, APictureOfAnotherSizeIsRefusedAndTheFileStillFinishes)
         WriteClip(output, params, 176, 144, 15, 0.5);
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> small(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> rgb(CreateFrame(176, 144, AV_PIX_FMT_RGB24), FreeFrame);
-        for (AVFrame* wrong : {small.get(), rgb.get(), static_cast<AVFrame*>(nullptr)}) {
+        FramePtr empty(av_frame_alloc());
+        for (AVFrame* wrong : {small.get(), rgb.get(), empty.get(), static_cast<AVFrame*>(nullptr)}) {
             try {
                 output.WriteNextVideoFrame(wrong);
                 ADD_FAILURE() << "nothing thrown";
@@ -266,4 +272,22 @@ TEST(OutputStream, APictureOfAnotherSizeIsRefusedAndTheFileStillFinishes)
     }
     EXPECT_EQ(DecodeErrors(path), "");
     EXPECT_EQ(CountFrames(path, "v:0"), 7u);
+}
+
+TEST(OutputStream, AFullDiskShowsOnTheFirstPictureThatReachesIt)
+{
+    // An MPEG program stream has no header of its own: the failure comes with the writing.
+    const tCodecParams params = Record(OUTPUT_MPG, 352, 288, 25, 44100, 2, 192000, false);
+    OutputStream output("/dev/full", params);
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(CreateFrame(352, 288, AV_PIX_FMT_YUV420P), FreeFrame);
+    std::string thrown;
+    for (int i = 0; i < 2500 && thrown.empty(); ++i) {
+        PaintPicture(picture.get(), i);
+        try {
+            output.WriteNextVideoFrame(picture.get());
+        } catch (const char* message) {
+            thrown = message;
+        }
+    }
+    EXPECT_EQ(thrown, "Can't write next video frame.");
 }
