@@ -185,31 +185,39 @@ double InputStream::MeasureFrameRate()
     constexpr double kMaxSpan = 10.0;
     const AVRational timeBase = m_pFormatContext->streams[m_iVideoStream]->time_base;
     int64_t iFirst = AV_NOPTS_VALUE;
-    int64_t iEnd = AV_NOPTS_VALUE;
+    int64_t iLast = AV_NOPTS_VALUE;
+    int64_t iEnd = AV_NOPTS_VALUE; // end of the latest picture, where packets carry durations
+    bool bDurations = true;
     int iCount = 0;
     auto measure = [&] {
-        iFirst = iEnd = AV_NOPTS_VALUE;
+        iFirst = iLast = iEnd = AV_NOPTS_VALUE;
+        bDurations = true;
         iCount = 0;
         m_VideoPackets.ForEach([&](const AVPacket& packet) {
             if (packet.pts == AV_NOPTS_VALUE)
                 return;
             ++iCount;
-            const int64_t iPacketEnd = packet.pts + std::max<int64_t>(packet.duration, 0);
-            iFirst = iFirst == AV_NOPTS_VALUE ? packet.pts : std::min(iFirst, packet.pts);
-            iEnd = iEnd == AV_NOPTS_VALUE ? iPacketEnd : std::max(iEnd, iPacketEnd);
+            bDurations = bDurations && packet.duration > 0;
+            const bool bFirst = iFirst == AV_NOPTS_VALUE;
+            iFirst = bFirst ? packet.pts : std::min(iFirst, packet.pts);
+            iLast = bFirst ? packet.pts : std::max(iLast, packet.pts);
+            iEnd = bFirst ? packet.pts + packet.duration : std::max(iEnd, packet.pts + packet.duration);
         });
     };
     while (!m_bAllDataRead && m_VideoPackets.Size() < kMaxPackets) {
         ReadPacket();
         if (m_VideoPackets.Size() % 30 == 0) {
             measure();
-            if (iCount > 0 && (iEnd - iFirst) * av_q2d(timeBase) >= kMaxSpan)
+            if (iCount > 0 && (iLast - iFirst) * av_q2d(timeBase) >= kMaxSpan)
                 break;
         }
     }
     measure();
-    const double dSpan = (iEnd - iFirst) * av_q2d(timeBase);
-    return iCount >= 2 && dSpan > 0.0 ? iCount / dSpan : 0.0;
+    if (iCount < 2)
+        return 0.0;
+    // n pictures with durations cover their whole span; without, n - 1 periods lie between them.
+    const double dSpan = ((bDurations ? iEnd : iLast) - iFirst) * av_q2d(timeBase);
+    return dSpan > 0.0 ? (bDurations ? iCount : iCount - 1) / dSpan : 0.0;
 }
 
 double InputStream::GetPosition() const

@@ -93,6 +93,11 @@ const FixtureCase kFixtures[] = {
     {"size_change.ts", false, 25.0},
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
 class EveryFixture : public testing::TestWithParam<FixtureCase> {};
 } // namespace
 
