@@ -74,6 +74,11 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
         }
     }
 
+    // The demuxer need not even read what nobody decodes.
+    for (unsigned i = 0; i < pContext->nb_streams; ++i)
+        if (static_cast<int>(i) != m_iAudioStream && static_cast<int>(i) != m_iVideoStream)
+            pContext->streams[i]->discard = AVDISCARD_ALL;
+
     if (m_iAudioStream >= 0) {
         m_Info.iSampleRate = m_pAudioCodec->sample_rate;
         m_Info.iChannels = m_pAudioCodec->ch_layout.nb_channels;
@@ -82,11 +87,6 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
     GetVideoStreamInfo();
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
         throw "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.";
-
-    // The demuxer need not even read what nobody decodes.
-    for (unsigned i = 0; i < pContext->nb_streams; ++i)
-        if (static_cast<int>(i) != m_iAudioStream && static_cast<int>(i) != m_iVideoStream)
-            pContext->streams[i]->discard = AVDISCARD_ALL;
 
     const double dContainerDuration = pContext->duration != AV_NOPTS_VALUE ? pContext->duration / 1000000.0 : 0.0;
     m_dDuration = dContainerDuration - 0.5;
