@@ -1,5 +1,7 @@
 #include "InputStream.h"
 
+#include "FrameRate.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -17,12 +19,6 @@ InputStream::StaticInit::StaticInit()
 }
 
 namespace {
-bool IsPlausibleFps(double dFps)
-{
-    // Containers report their time base (1000, 90000) when they know no better.
-    return std::isfinite(dFps) && dFps >= 0.5 && dFps <= 300.0;
-}
-
 // Bytes of one stored AMR frame, its mode byte included, by the mode in that byte.
 const uint8_t kAmrNbFrameSizes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
 const uint8_t kAmrWbFrameSizes[16] = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
@@ -153,21 +149,9 @@ void InputStream::GetVideoStreamInfo()
     m_Info.iHeight = m_pVideoCodec->height;
     m_Info.ePixelFormat = m_pVideoCodec->pix_fmt;
 
-    // The rate a player shows: the stream's real rate when the average agrees with it
-    // (exact values such as 30000/1001); the average where they differ, as with variable
-    // rates, field rates and time bases posing as rates; then what the bitstream says.
     const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
-    const double dReal = RateOf(pStream->r_frame_rate);
-    const double dAverage = RateOf(pStream->avg_frame_rate);
-    const double dCoded = RateOf(m_pVideoCodec->framerate);
-    if (IsPlausibleFps(dReal) && (!IsPlausibleFps(dAverage) || std::fabs(dReal - dAverage) <= 0.01 * dAverage))
-        m_Info.dFps = dReal;
-    else if (IsPlausibleFps(dAverage))
-        m_Info.dFps = dAverage;
-    else if (IsPlausibleFps(dCoded))
-        m_Info.dFps = dCoded;
-    else
-        m_Info.dFps = 25.0;
+    m_Info.dFps = PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate),
+                                  RateOf(m_pVideoCodec->framerate));
 
     // Without a frame count the rates above are the container's claims: check them against
     // the timestamps, as a variable-rate recording breaks them.
