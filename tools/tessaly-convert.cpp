@@ -186,7 +186,8 @@ wxRect CropRectangle(const tOptions& options)
     if (!options.bCrop)
         return wxRect(0, 0, info.iWidth, info.iHeight);
     const wxRect crop(options.piCrop[0], options.piCrop[1], options.piCrop[2], options.piCrop[3]);
-    if (crop.IsEmpty() || !wxRect(0, 0, info.iWidth, info.iHeight).Contains(crop))
+    if (crop.width < 1 || crop.height < 1 || crop.x < 0 || crop.y < 0 || crop.x > info.iWidth - crop.width ||
+        crop.y > info.iHeight - crop.height)
         throw ConversionError("the crop rectangle does not lie inside the " + std::to_string(info.iWidth) + "x" +
                               std::to_string(info.iHeight) + " picture");
     return crop;
