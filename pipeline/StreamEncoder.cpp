@@ -147,7 +147,7 @@ void StreamEncoder::Encode()
     if (IsEnded())
         return;
 
-    if (m_pAudioInput && !m_pAudioInput->IsAllMediaEnded() &&
+    if (!IsAudioAtRangeEnd() &&
         (IsVideoAtRangeEnd() || m_pAudioInput->GetAudioPosition() <= m_pVideoInput->GetVideoPosition())) {
         EncodeAudio();
         return;

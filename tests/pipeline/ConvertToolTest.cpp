@@ -64,6 +64,20 @@ TEST(ConvertTool, OptionsReachTheOutput)
     EXPECT_EQ(MeasureStream(videoOnly, "a:0").iFrames, 0);
 }
 
+// A 3GP output encodes at most 15 pictures a second and 8000 Hz mono, whatever is asked: the
+// pictures and the samples are made for that, so the streams keep time.
+TEST(ConvertTool, ThreeGpLimitsKeepTheStreamsInStep)
+{
+    const std::string output = OutputPath("limits.3gp");
+    const CommandResult r = RunTool({"--fps", "25", "--sample-rate", "44100", "--channels", "2", "--end", "4",
+                                     FixturePath("h264_aac_25.mp4"), output});
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    const tStreamSpan video = MeasureStream(output, "v:0");
+    EXPECT_NEAR(video.dDuration, 4.0, 0.2);
+    EXPECT_NEAR(video.iFrames, 15 * video.dDuration, 2.0);
+    EXPECT_NEAR(MeasureStream(output, "a:0").dDuration, video.dDuration, 0.15);
+}
+
 TEST(ConvertTool, BadArgumentsGiveTheUsage)
 {
     const std::string in = FixturePath("h264_aac_25.mp4");
