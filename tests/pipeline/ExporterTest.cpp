@@ -138,7 +138,7 @@ TEST(Exporter, ProgressTextShowsTheRemainingTime)
                 SaveScreenshot("exporter-progress.png");
                 exporter.EndModal(wxID_CANCEL);
             },
-            2500);
+            1300);
         exporter.Start();
     }
     EXPECT_EQ(initialText, "Remained time: ");
