@@ -76,3 +76,14 @@ wxWindow* FindByLabel(wxWindow* pParent, const wxString& label, wxClassInfo* pCl
     }
     return nullptr;
 }
+
+wxWindow* FindById(wxWindow* pParent, int id, wxClassInfo* pClass)
+{
+    for (wxWindow* pChild : pParent->GetChildren()) {
+        if (pChild->IsKindOf(pClass) && pChild->GetId() == id)
+            return pChild;
+        if (wxWindow* pFound = FindById(pChild, id, pClass))
+            return pFound;
+    }
+    return nullptr;
+}

@@ -33,6 +33,13 @@ void ClickAt(wxWindow* pWindow, wxPoint where = wxDefaultPosition);
 // Real key presses into a window after giving it the focus.
 void PressKey(wxWindow* pWindow, int keyCode);
 
+// The first descendant of pParent (itself excluded) of this class with this window id, or null.
+wxWindow* FindById(wxWindow* pParent, int id, wxClassInfo* pClass);
+template <class T> T* FindById(wxWindow* pParent, int id)
+{
+    return static_cast<T*>(FindById(pParent, id, wxCLASSINFO(T)));
+}
+
 // The descendant of pParent of this class whose label is label, or null.
 wxWindow* FindByLabel(wxWindow* pParent, const wxString& label, wxClassInfo* pClass);
 template <class T> T* FindByLabel(wxWindow* pParent, const wxString& label)

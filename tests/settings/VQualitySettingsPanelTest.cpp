@@ -23,7 +23,7 @@ protected:
         m_pEvents.reset();
         m_pPanel->Destroy();
     }
-    wxSlider* Slider(int id) const { return static_cast<wxSlider*>(m_pPanel->FindWindow(id)); }
+    wxSlider* Slider(int id) const { return FindById<wxSlider>(m_pPanel, id); }
     // The value label in the row of this slider: the text right of it.
     wxString LabelBeside(int id) const
     {
