@@ -238,6 +238,7 @@ TEST(CodecPropsDlg, ChoosingMP4ReplacesThePageAndNormalisesAtOnce)
     EXPECT_NE(wxWindow::FindWindowByName("ResolutionPanel", &dialog), nullptr);
     EXPECT_EQ(wxWindow::FindWindowByName("ResolutionPanel3GP", &dialog), nullptr);
     ExpectNothingClippedOrOverlapping(&dialog);
+    SaveScreenshotIfAsked("dialog-switched-to-MP4");
     dialog.Hide();
 }
 
