@@ -258,7 +258,7 @@ TEST(CodecPropsDlg, CancelLeavesTheCallersRecordAlone)
     const int iResult = ShowModalAndDo(dialog, [&dialog] {
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "3g2 format"));
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "128x96"));
-        ClickAt(wxStaticCast(dialog.FindWindow(wxID_CANCEL), wxButton));
+        ClickAt(dialog.FindWindow(wxID_CANCEL));
     });
     EXPECT_EQ(iResult, wxID_CANCEL);
     if (iResult == wxID_OK)
@@ -274,7 +274,7 @@ TEST(CodecPropsDlg, OkByClickReturnsTheEditedRecord)
     const int iResult = ShowModalAndDo(dialog, [&dialog] {
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "352x288"));
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "4.75"));
-        ClickAt(wxStaticCast(dialog.FindWindow(wxID_OK), wxButton));
+        ClickAt(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(iResult, wxID_OK);
     tCodecParams expected = typical3gp;

@@ -29,7 +29,7 @@ protected:
     {
         const wxRect slider = Slider(id)->GetRect();
         for (wxWindow* pChild : Slider(id)->GetParent()->GetChildren()) {
-            auto* pText = wxDynamicCast(pChild, wxStaticText);
+            auto* pText = dynamic_cast<wxStaticText*>(pChild);
             if (pText && pText->GetRect().x > slider.GetRight() &&
                 pText->GetRect().y < slider.GetBottom() && pText->GetRect().GetBottom() > slider.y)
                 return pText->GetLabel();
