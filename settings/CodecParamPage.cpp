@@ -5,6 +5,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace {
 const int iFlags = wxALL | wxEXPAND;
 // The record keeps a key-frame interval; the panel shows it as a quality of 20 minus the interval.
@@ -44,7 +46,8 @@ void CodecParamPage::StoreResolution(const wxSize& size)
 void CodecParamPage::NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps)
 {
     pPanel->SetQualityRange(0, iMaxQuality);
-    pPanel->SetQuality(iMaxQuality - m_Params.iGopSize);
+    // Bounding the interval first gives the same quality and keeps 20 - interval from overflowing.
+    pPanel->SetQuality(iMaxQuality - std::clamp(m_Params.iGopSize, 0, iMaxQuality));
     pPanel->SetBitrateRange(iMinVideoBitrate, iMaxVideoBitrate);
     pPanel->SetBitrate(m_Params.iVideoBitrate);
     pPanel->SetFpsRange(iMinFps, iMaxFps);
@@ -57,15 +60,6 @@ void CodecParamPage::StoreVideoQuality(const VQualitySettingsPanel* pPanel)
     m_Params.iGopSize = iMaxQuality - pPanel->GetQuality();
     m_Params.iVideoBitrate = pPanel->GetBitrate();
     m_Params.iFps = pPanel->GetFps();
-}
-
-void CodecParamPage::NormaliseAudio(AudioSettingsPanel* pPanel)
-{
-    pPanel->SetSamplesPerSecond(m_Params.iAudioSampleRate);
-    pPanel->SetBitrate(m_Params.iAudioBitrate);
-    pPanel->SetAudioEnabled(m_Params.bAudioEnabled);
-    pPanel->SetStereo(m_Params.iAudioChannels >= 2);
-    StoreAudio(pPanel);
 }
 
 void CodecParamPage::StoreAudio(const AudioSettingsPanel* pPanel)

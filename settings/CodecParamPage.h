@@ -24,8 +24,6 @@ protected:
     // Moves the video quality panel to the record within these frame rates and keeps what it accepts.
     void NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps);
     void StoreVideoQuality(const VQualitySettingsPanel* pPanel);
-    // The same for the general audio panel.
-    void NormaliseAudio(AudioSettingsPanel* pPanel);
     void StoreAudio(const AudioSettingsPanel* pPanel);
 
     tCodecParams& m_Params;

@@ -29,12 +29,15 @@ public:
     static wxString GetCodecName(int familyIndex);
     // A new page on params, which it normalises at once; null outside 0-2. The parent owns it.
     static CodecParamPage* CreateCodecParamPage(int familyIndex, tCodecParams& params, wxWindow* parent);
-    // Normalises params to what the page of its family can express; shows nothing.
+    // Normalises params to what the page of its family can express. Shows nothing, but needs
+    // wxWidgets started on a display like every window.
     static void DoParamsValidation(tCodecParams& params);
 
     static const char* const CODEC_NAMES[3];
 
 private:
+    // Pages differ in size: a new page that needs more room than the dialog has enlarges it.
+    void GrowToFit();
     void OnCodecSelected(wxCommandEvent& event);
 
     tCodecParams m_Params;

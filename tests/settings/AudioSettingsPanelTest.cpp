@@ -41,10 +41,10 @@ protected:
         m_pEvents.reset();
         m_pPanel->Destroy();
     }
-    wxChoice* BitrateChoice() const { return static_cast<wxChoice*>(m_pPanel->FindWindow(1003)); }
-    wxChoice* SampleRateChoice() const { return static_cast<wxChoice*>(m_pPanel->FindWindow(1002)); }
-    wxCheckBox* StereoBox() const { return static_cast<wxCheckBox*>(m_pPanel->FindWindow(1000)); }
-    wxCheckBox* EnabledBox() const { return static_cast<wxCheckBox*>(m_pPanel->FindWindow(1001)); }
+    wxChoice* BitrateChoice() const { return FindById<wxChoice>(m_pPanel, 1003); }
+    wxChoice* SampleRateChoice() const { return FindById<wxChoice>(m_pPanel, 1002); }
+    wxCheckBox* StereoBox() const { return FindById<wxCheckBox>(m_pPanel, 1000); }
+    wxCheckBox* EnabledBox() const { return FindById<wxCheckBox>(m_pPanel, 1001); }
 
     AudioSettingsPanel* m_pPanel = nullptr;
     std::unique_ptr<EventCounter> m_pEvents;
