@@ -99,9 +99,10 @@ TEST(Exporter, CancelLeavesAFinishedFile)
             wxButton* pCancel = dynamic_cast<wxButton*>(pDialog->FindWindow(wxID_CANCEL));
             ASSERT_NE(pCancel, nullptr);
             EXPECT_EQ(pCancel->GetLabel(), "Cancel");
-            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-            click.SetEventObject(pCancel);
-            pCancel->ProcessWindowEvent(click);
+            // A real click, which the dialog must notice between its busy ticks.
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(pCancel->GetScreenRect().GetPosition() + pCancel->GetSize() / 2);
+            mouse.MouseClick();
         });
         iResult = exporter.Start();
     }
