@@ -9,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 InputStream::StaticInit InputStream::m_StaticInit;
 
@@ -105,8 +106,9 @@ CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, con
     if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
         throw szCantOpen;
     pContext->pkt_timebase = stream.time_base;
+    // Each decoder thread holds pictures of its own: past eight, memory grows for no more speed.
     if (bThreaded)
-        pContext->thread_count = 0; // as many as the machine has
+        pContext->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
         throw szCantOpen;
     return pContext;
