@@ -1,0 +1,35 @@
+#pragma once
+// A run of bytes written in chunks and read back in any size asked for.
+
+#include <memory>
+
+class DataQueue {
+public:
+    DataQueue() = default;
+    DataQueue(const DataQueue&) = delete;
+    DataQueue& operator=(const DataQueue&) = delete;
+    ~DataQueue();
+
+    // On success the queue takes over `data`, which must come from new char[]; false (and
+    // nothing taken) for null data or bytes < 1.
+    bool Write(char* data, long bytes);
+    // Appends a copy of the bytes; false for null data, bytes < 1 or no memory.
+    bool WriteCopy(const char* data, long bytes);
+    // Moves exactly `bytes` bytes to `out`; false and nothing read when fewer are held.
+    bool Read(char* out, long bytes);
+    void Flush();
+    long Size() const { return m_iSize; }
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        long iLength = 0;
+        std::unique_ptr<Chunk> pNext;
+    };
+    void ReleaseHead();
+
+    std::unique_ptr<Chunk> m_pHead;
+    Chunk* m_pTail = nullptr;
+    long m_iSize = 0;
+    long m_iReadOffset = 0;
+};

@@ -1,0 +1,105 @@
+#pragma once
+// The output container writer: one file with a video stream (index 0) and an optional audio
+// stream (index 1). Nothing here throws; failures answer null, false or a negative value.
+
+#include "CodecParams.h"
+#include "FFmpegPtr.h"
+
+#include <cstdint>
+#include <memory>
+
+// An output context; closing it also closes its file, if one was opened.
+struct OutputFormatContextDeleter {
+    void operator()(AVFormatContext* p) const;
+};
+using OutputFormatContextPtr = std::unique_ptr<AVFormatContext, OutputFormatContextDeleter>;
+
+enum enumFFMpegStreamType : int32_t {
+    STREAM_AUDIO = 0,
+    STREAM_VIDEO = 1, // and any other value
+};
+
+// Everything of one open output file. Made by OpenOutput, destroyed by CloseOutput.
+struct tFFMpegEncoder {
+    const AVOutputFormat* pFormat = nullptr;
+    OutputFormatContextPtr pContext;
+    AVStream* pAudioStream = nullptr; // null when video-only
+    AVStream* pVideoStream = nullptr;
+    CodecContextPtr pAudioCodec; // the encoders of the two streams
+    CodecContextPtr pVideoCodec;
+    PacketPtr pPacket;               // receives each encoded packet
+    FramePtr pVideoFrame;            // a reference to the caller's picture, numbered by us
+    FramePtr pAudioFrame;            // one block in the encoder's sample format; null when video-only
+    SwrContextPtr pAudioConverter;   // interleaved S16 to the encoder's sample format
+    int64_t iVideoFramesSent = 0;    // the next picture's pts, time base 1/fps
+    int64_t iAudioSamplesSent = 0;   // the next block's pts, time base 1/sample rate
+    int64_t iVideoEnd = 0;           // end of the last packet written, in the stream's time base
+    int64_t iAudioEnd = 0;
+};
+
+// Adds one stream to the context with the encoder of eCodecId set up from *pParams; the
+// encoder context goes to pCodec (not yet opened). Null when the stream cannot be made.
+using tStreamCreator = AVStream* (*)(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams,
+                                     CodecContextPtr& pCodec);
+
+// pParams: enumAudioBitrate3GP*; 8000 Hz mono AMR-NB.
+AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// pParams: tAudioParamsMP4*; for mp4, psp, mov, swf and flv.
+AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// pParams: tAudioParamsMP4*; without global headers.
+AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// pParams: tVideoParams3GP*.
+AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// pParams: tVideoParamsMP4*; for mp4, psp, mov, swf and flv.
+AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// pParams: tVideoParamsMP4*; without global headers, rate-distortion macroblocks for MPEG-1.
+AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+
+// Opens the file at path in the container of shortName with its codecs and writes the header.
+// The caller finishes it with CloseOutput. Null on any failure, with everything released.
+tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
+                           tStreamCreator videoCreator, void* videoParams, bool videoOnly);
+
+tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
+                              tVideoParams3GP video, bool videoOnly);
+tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
+tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
+tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
+tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
+tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
+tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                              bool videoOnly);
+
+// Opens pCodec and copies its parameters to the stream.
+bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
+// The packet, the frames and the sample converter that writing needs.
+bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly);
+
+// Encodes one picture in the encoder's size and pixel format; its pts is ignored. The picture
+// stays the caller's. True also when the encoder keeps it back for now.
+bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture);
+// Encodes exactly GetAudioFrameSize interleaved signed 16-bit samples.
+bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples);
+// 16-bit values in one audio block (frame size x channels); -1 without audio.
+int GetAudioFrameSize(tFFMpegEncoder* pEncoder);
+// Seconds up to the end of the last packet written to the stream; 0.0 when it is absent,
+// -1.0 for a null handle.
+double CalcStreamPosition(tFFMpegEncoder* pEncoder, enumFFMpegStreamType eType);
+// Bytes of the output file so far; -1 for a null handle.
+int64_t OutputFileSize(tFFMpegEncoder* pEncoder);
+
+int FrameDataSize(int width, int height, AVPixelFormat format);
+// A frame with one picture buffer of its own; the caller frees it with FreeFrame.
+AVFrame* CreateFrame(int width, int height, AVPixelFormat format);
+// CreateFrame in the video encoder's size and pixel format.
+AVFrame* CreateFrame(tFFMpegEncoder* pEncoder);
+void FreeFrame(AVFrame* frame);
+
+// Drains the encoders, writes the trailer, closes the file and destroys the handle.
+void CloseOutput(tFFMpegEncoder* pEncoder);
+
+struct CloseOutputDeleter {
+    void operator()(tFFMpegEncoder* p) const { CloseOutput(p); }
+};
+// An open output that is finished when its owner goes.
+using FFMpegEncoderPtr = std::unique_ptr<tFFMpegEncoder, CloseOutputDeleter>;

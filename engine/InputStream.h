@@ -1,0 +1,109 @@
+#pragma once
+// One media file opened for reading: at most one audio and one video stream, decoded on demand.
+// Audio comes out as interleaved signed 16-bit samples at the stream's own rate and channel
+// count; pictures in the decoder's pixel format and size. Times are seconds on the file's own
+// time line (container start time included).
+
+#include "AVFrameQueue.h"
+#include "AVPacketQueue.h"
+#include "DataQueue.h"
+#include "DecodedAudioConverter.h"
+#include "FFmpegPtr.h"
+#include "MediaInfo.h"
+
+#include <cstdint>
+
+class InputStream {
+public:
+    // Opens `path` (UTF-8) without the skipped streams. Throws a message when the file cannot
+    // be opened or none of the wanted streams can be decoded.
+    InputStream(const char* path, bool skipAudio, bool skipVideo);
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    ~InputStream();
+
+    tMediaInfo GetInfo() const { return m_Info; }
+    // Usable duration: ends two frame periods and half a second before the container's end.
+    double GetDuration() const { return m_dDuration; }
+    double GetStartTime() const { return m_iStartTime / 1000000.0; }
+    bool IsAudioPresent() const { return m_iAudioStream >= 0; }
+    bool IsVideoPresent() const { return m_iVideoStream >= 0; }
+    // Time of the last audio packet decoded.
+    double GetAudioPosition() const { return m_dAudioPosition; }
+    // Time of the last picture handed out.
+    double GetVideoPosition() const { return m_dVideoPosition; }
+    // The lower of the positions of the streams present.
+    double GetPosition() const;
+    // Bytes of one picture in the decoder's pixel format and size; 0 without video.
+    int GetVideoFrameBufferSize() const;
+    bool IsAllDataReaded() const { return m_bAllDataRead; }
+    bool IsAudioEnded() const;
+    bool IsVideoEnded() const;
+    bool IsAllMediaEnded() const { return IsAudioEnded() && IsVideoEnded(); }
+
+    // The next decoded picture, or null when this call produced none (IsVideoEnded() tells
+    // whether more will come). The caller frees the frame with av_free (av_frame_free works
+    // too: it holds no references); its planes belong to this input and stay valid until
+    // the next DecodeNextVideoFrame or seek on it.
+    AVFrame* DecodeNextVideoFrame();
+    // Fills exactly `bytes` bytes of `buffer` with the next audio; silence after the end.
+    void DecodeNextAudioFrame(void* buffer, int bytes);
+
+    // Coarse seek of each stream not skipped to the key frame at or before `time`, emptying
+    // what was buffered. False when the demuxer refuses; never throws.
+    bool Seek(double time, bool skipAudio, bool skipVideo);
+    bool Seek(double time) { return Seek(time, false, false); }
+    // Discards decoded audio until the audio position reaches `time`.
+    bool CorrectAudioAfterSeek(double time);
+    // Discards pictures up to and including the first one at or after `time`.
+    bool CorrectVideoAfterSeek(double time);
+    // Coarse seek, then video corrected to `time`, then audio lined up to where video landed.
+    bool SeekAccurate(double time);
+    // Positions two inputs of one file (video-only and audio-only) at the same instant.
+    static bool SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time);
+
+private:
+    struct StaticInit {
+        StaticInit();
+    };
+
+    void OpenDecoders();
+    void InitAudioStream();
+    void InitVideoStream();
+    void GetVideoStreamInfo();
+    double MeasureFrameRate();
+    void ReadPacket();
+    void DecodeAudio();
+    void DecodeVideo();
+    void DrainAudio();
+    void DrainVideo();
+    void ReceiveAudioFrames();
+    void ReceiveVideoFrames();
+    double StreamTime(int iStream, int64_t iTimestamp) const;
+    void TakeOverHandedOutFrame(FramePtr frame);
+    int AudioSampleFrameBytes() const;
+
+    InputFormatContextPtr m_pFormatContext;
+    int m_iAudioStream = -1;
+    int m_iVideoStream = -1;
+    tMediaInfo m_Info;
+    double m_dDuration = 0.0;
+    double m_dAudioPosition = 0.0;
+    double m_dVideoPosition = 0.0;
+    AVPacketQueue m_AudioPackets;
+    AVPacketQueue m_VideoPackets;
+    DataQueue m_AudioData;
+    AVFrameQueue m_VideoFrames;
+    FramePtr m_pDecodedFrame;        // what the next decoder output is received into
+    bool m_bAllDataRead = false;
+    int64_t m_iStartTime = 0;        // microseconds
+
+    CodecContextPtr m_pAudioCodec;
+    CodecContextPtr m_pVideoCodec;
+    DecodedAudioConverter m_AudioConverter;
+    FramePtr m_pHandedOutFrame;      // holds the planes of the picture last handed out
+    bool m_bAudioDrained = false;    // the audio decoder has given all it held at the end
+    bool m_bVideoDrained = false;
+
+    static StaticInit m_StaticInit;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The modal progress dialog under which one conversion runs, step by step from a timer.
+
+#include "CodecParams.h"
+
+#include <wx/dialog.h>
+#include <wx/longlong.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+class wxGauge;
+class wxStaticText;
+class StreamEncoder;
+
+enum {
+    EXPORT_FAILED = 0,
+    EXPORT_CANCELED = 1,
+    EXPORT_FINISHED = 2,
+};
+
+class Exporter : public wxDialog {
+public:
+    // Builds the dialog and the conversion session; never throws because of the session
+    // (a failure makes Start() return EXPORT_FAILED). Times are seconds of the input.
+    Exporter(wxWindow* parent, const wxString& inputFile, const wxString& outputFile, const tCodecParams& params,
+             const wxRect& cropRect, double startTime, double endTime);
+    // Deletes the session, which finishes the output file.
+    ~Exporter() override;
+
+    // Runs the conversion modally: EXPORT_FAILED, EXPORT_CANCELED or EXPORT_FINISHED.
+    int Start();
+
+    void Process(wxTimerEvent& event);
+    void OnCancel(wxCommandEvent& event);
+
+private:
+    void UpdateRemainedTime();
+
+    wxTimer m_timer;
+    wxGauge* m_pGauge = nullptr;
+    std::unique_ptr<StreamEncoder> m_pStreamEncoder;
+    int m_iState = EXPORT_FINISHED;
+    wxLongLong m_startTime;
+    wxLongLong m_lastUpdateTime;
+    wxStaticText* m_pRemainedTimeText = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,77 @@
+#include "CodecParamPage.h"
+
+#include "AudioSettingsPanel.h"
+#include "VQualitySettingsPanel.h"
+
+#include <wx/sizer.h>
+
+namespace {
+const int iFlags = wxALL | wxEXPAND;
+// The record keeps a key-frame interval; the panel shows it as a quality of 20 minus the interval.
+const int iMaxQuality = 20;
+const int iMinVideoBitrate = 5000;
+const int iMaxVideoBitrate = 15000000;
+} // namespace
+
+CodecParamPage::CodecParamPage(tCodecParams& params, wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), m_Params(params)
+{
+}
+
+CodecParamPage::~CodecParamPage() = default;
+
+void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pAudio, wxWindow* pFormat)
+{
+    auto* pTop = new wxBoxSizer(wxHORIZONTAL);
+    pTop->Add(pResolution, 0, iFlags, 5);
+    pTop->Add(pVQuality, 1, iFlags, 5);
+    auto* pBottom = new wxBoxSizer(wxHORIZONTAL);
+    pBottom->Add(pAudio, 1, iFlags, 5);
+    pBottom->Add(pFormat, 0, iFlags, 5);
+
+    auto* pSizer = new wxBoxSizer(wxVERTICAL);
+    pSizer->Add(pTop, 1, iFlags, 0);
+    pSizer->Add(pBottom, 1, iFlags, 0);
+    SetSizer(pSizer);
+}
+
+void CodecParamPage::StoreResolution(const wxSize& size)
+{
+    m_Params.iWidth = size.GetWidth();
+    m_Params.iHeight = size.GetHeight();
+}
+
+void CodecParamPage::NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps)
+{
+    pPanel->SetQualityRange(0, iMaxQuality);
+    pPanel->SetQuality(iMaxQuality - m_Params.iGopSize);
+    pPanel->SetBitrateRange(iMinVideoBitrate, iMaxVideoBitrate);
+    pPanel->SetBitrate(m_Params.iVideoBitrate);
+    pPanel->SetFpsRange(iMinFps, iMaxFps);
+    pPanel->SetFps(m_Params.iFps);
+    StoreVideoQuality(pPanel);
+}
+
+void CodecParamPage::StoreVideoQuality(const VQualitySettingsPanel* pPanel)
+{
+    m_Params.iGopSize = iMaxQuality - pPanel->GetQuality();
+    m_Params.iVideoBitrate = pPanel->GetBitrate();
+    m_Params.iFps = pPanel->GetFps();
+}
+
+void CodecParamPage::NormaliseAudio(AudioSettingsPanel* pPanel)
+{
+    pPanel->SetSamplesPerSecond(m_Params.iAudioSampleRate);
+    pPanel->SetBitrate(m_Params.iAudioBitrate);
+    pPanel->SetAudioEnabled(m_Params.bAudioEnabled);
+    pPanel->SetStereo(m_Params.iAudioChannels >= 2);
+    StoreAudio(pPanel);
+}
+
+void CodecParamPage::StoreAudio(const AudioSettingsPanel* pPanel)
+{
+    m_Params.iAudioSampleRate = pPanel->GetSamplesPerSecond();
+    m_Params.iAudioBitrate = pPanel->GetBitrate();
+    m_Params.bAudioEnabled = pPanel->IsAudioEnabled();
+    m_Params.iAudioChannels = pPanel->IsStereo() ? 2 : 1;
+}

@@ -1,0 +1,80 @@
+#include "CodecParamPage3GP.h"
+
+#include "AudioSettingsPanel3GP.h"
+#include "OutputFormatPanel.h"
+#include "ResolutionPanel3GP.h"
+#include "SettingsEvents.h"
+#include "VQualitySettingsPanel.h"
+
+wxBEGIN_EVENT_TABLE(CodecParamPage3GP, CodecParamPage)
+    EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPage3GP::OnResolutionChanged)
+    EVT_VQUALITY_CHANGED(ID_VQUALITY_PANEL, CodecParamPage3GP::OnVideoQualityChanged)
+    EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPage3GP::OnAudioSettingsChanged)
+    EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPage3GP::OnOutputFormatChanged)
+wxEND_EVENT_TABLE()
+
+CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
+{
+    const wxString formats[] = {"3gp format", "3g2 format"};
+
+    m_pResolutionPanel = new ResolutionPanel3GP(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize,
+                                                wxTAB_TRAVERSAL, "ResolutionPanel3GP");
+    m_pVQualityPanel = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
+                                                 wxTAB_TRAVERSAL, "VQualitySettingsPanel");
+    m_pAudioPanel = new AudioSettingsPanel3GP(this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize,
+                                              wxTAB_TRAVERSAL, "AudioSettingsPanel3GP");
+    m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL,
+                                                 wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                                 "OutputFormatPanel");
+    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pAudioPanel, m_pOutputFormatPanel);
+
+    m_pOutputFormatPanel->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+
+    m_pAudioPanel->SetBitrate(m_Params.iAudioBitrate);
+    m_Params.iAudioBitrate = m_pAudioPanel->GetBitrate();
+    m_pAudioPanel->SetAudioEnabled(m_Params.bAudioEnabled);
+    m_Params.bAudioEnabled = m_pAudioPanel->IsAudioEnabled();
+
+    m_pResolutionPanel->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
+    StoreResolution(m_pResolutionPanel->GetResolution());
+
+    NormaliseVideoQuality(m_pVQualityPanel, 5, 15);
+
+    // AMR-NB is always 8000 Hz mono.
+    m_Params.iAudioChannels = 1;
+    m_Params.iAudioSampleRate = 8000;
+}
+
+CodecParamPage3GP::~CodecParamPage3GP() = default;
+
+enumOutputCodec CodecParamPage3GP::GetCodecIdFromIndex(int index) const
+{
+    return index == 1 ? OUTPUT_3G2 : OUTPUT_3GP;
+}
+
+int CodecParamPage3GP::GetIndexFromCodecId(enumOutputCodec kind) const
+{
+    return kind == OUTPUT_3G2 ? 1 : 0;
+}
+
+void CodecParamPage3GP::OnResolutionChanged(wxCommandEvent&)
+{
+    StoreResolution(m_pResolutionPanel->GetResolution());
+}
+
+void CodecParamPage3GP::OnVideoQualityChanged(wxCommandEvent&)
+{
+    StoreVideoQuality(m_pVQualityPanel);
+}
+
+void CodecParamPage3GP::OnAudioSettingsChanged(wxCommandEvent&)
+{
+    m_Params.iAudioBitrate = m_pAudioPanel->GetBitrate();
+    m_Params.bAudioEnabled = m_pAudioPanel->IsAudioEnabled();
+}
+
+void CodecParamPage3GP::OnOutputFormatChanged(wxCommandEvent&)
+{
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+}

@@ -1,0 +1,98 @@
+#include "CodecParamPageMP4.h"
+
+#include "AudioSettingsPanel.h"
+#include "OutputFormatPanel.h"
+#include "ResolutionPanel.h"
+#include "SettingsEvents.h"
+#include "VQualitySettingsPanel.h"
+
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(CodecParamPageMP4, CodecParamPage)
+    EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPageMP4::OnResolutionChanged)
+    EVT_VQUALITY_CHANGED(ID_VQUALITY_PANEL, CodecParamPageMP4::OnVideoQualityChanged)
+    EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPageMP4::OnAudioSettingsChanged)
+    EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPageMP4::OnOutputFormatChanged)
+wxEND_EVENT_TABLE()
+
+CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
+{
+    static const int32_t iSampleRates[] = {48000, 44100, 32000, 24000, 22050, 11025};
+    static const int32_t iCountSampleRates = WXSIZEOF(iSampleRates);
+    static const int32_t iBitRates[] = {320000, 288000, 256000, 224000, 192000, 160000,
+                                        128000, 96000,  64000,  32000,  16000};
+    static const int32_t iCountBitRates = WXSIZEOF(iBitRates);
+    static const int32_t iMaxStereoBitrates[iCountSampleRates] = {0, 0, 0, 1, 2, 6};
+    static const int32_t iMaxMonoBitrates[iCountSampleRates] = {1, 2, 4, 6, 6, 8};
+    const wxString formats[] = {"mp4 format", "psp format", "mov format"};
+
+    AudioSettingsTable table(iCountSampleRates, iCountBitRates, false);
+    std::copy_n(iSampleRates, iCountSampleRates, table.GetSampleRates());
+    std::copy_n(iBitRates, iCountBitRates, table.GetBitrates());
+    std::copy_n(iMaxStereoBitrates, iCountSampleRates, table.GetMaxStereoBitrates());
+    std::copy_n(iMaxMonoBitrates, iCountSampleRates, table.GetMaxMonoBitrates());
+
+    m_pResolutionPanel = new ResolutionPanel(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize,
+                                             wxTAB_TRAVERSAL, "ResolutionPanel");
+    m_pVQualityPanel = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
+                                                 wxTAB_TRAVERSAL, "VQualitySettingsPanel");
+    m_pAudioPanel = new AudioSettingsPanel(table, this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize,
+                                           wxTAB_TRAVERSAL, "AudioSettingsPanel");
+    m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL,
+                                                 wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                                 "OutputFormatPanel");
+    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pAudioPanel, m_pOutputFormatPanel);
+
+    m_pOutputFormatPanel->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+    NormaliseAudio(m_pAudioPanel);
+    m_pResolutionPanel->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
+    StoreResolution(m_pResolutionPanel->GetResolution());
+    NormaliseVideoQuality(m_pVQualityPanel, 5, 30);
+}
+
+CodecParamPageMP4::~CodecParamPageMP4() = default;
+
+enumOutputCodec CodecParamPageMP4::GetCodecIdFromIndex(int index) const
+{
+    switch (index) {
+    case 1:
+        return OUTPUT_PSP;
+    case 2:
+        return OUTPUT_MOV;
+    default:
+        return OUTPUT_MP4;
+    }
+}
+
+int CodecParamPageMP4::GetIndexFromCodecId(enumOutputCodec kind) const
+{
+    switch (kind) {
+    case OUTPUT_PSP:
+        return 1;
+    case OUTPUT_MOV:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void CodecParamPageMP4::OnResolutionChanged(wxCommandEvent&)
+{
+    StoreResolution(m_pResolutionPanel->GetResolution());
+}
+
+void CodecParamPageMP4::OnVideoQualityChanged(wxCommandEvent&)
+{
+    StoreVideoQuality(m_pVQualityPanel);
+}
+
+void CodecParamPageMP4::OnAudioSettingsChanged(wxCommandEvent&)
+{
+    StoreAudio(m_pAudioPanel);
+}
+
+void CodecParamPageMP4::OnOutputFormatChanged(wxCommandEvent&)
+{
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+}

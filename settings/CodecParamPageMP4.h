@@ -1,0 +1,32 @@
+#pragma once
+// The settings page of MP4, PSP and MOV: MPEG-4 video with AAC audio.
+
+#include "CodecParamPage.h"
+
+class AudioSettingsPanel;
+class OutputFormatPanel;
+class ResolutionPanel;
+class VQualitySettingsPanel;
+
+class CodecParamPageMP4 : public CodecParamPage {
+public:
+    // Normalises params to what the page can express.
+    CodecParamPageMP4(tCodecParams& params, wxWindow* parent);
+    ~CodecParamPageMP4() override;
+
+    enumOutputCodec GetCodecIdFromIndex(int index) const;
+    int GetIndexFromCodecId(enumOutputCodec kind) const;
+
+private:
+    void OnResolutionChanged(wxCommandEvent& event);
+    void OnVideoQualityChanged(wxCommandEvent& event);
+    void OnAudioSettingsChanged(wxCommandEvent& event);
+    void OnOutputFormatChanged(wxCommandEvent& event);
+
+    ResolutionPanel* m_pResolutionPanel;
+    VQualitySettingsPanel* m_pVQualityPanel;
+    AudioSettingsPanel* m_pAudioPanel;
+    OutputFormatPanel* m_pOutputFormatPanel;
+
+    wxDECLARE_EVENT_TABLE();
+};
