@@ -68,7 +68,7 @@ private:
     void UpdateCashedScaledImages(const wxSize& size, bool bForce);
     void DrawCropRect(wxDC& dc, const wxRect& imageRect) const;
     void SetMovePointCursor(MovePoint movePoint);
-    wxPoint CalcDragPoint(MovePoint movePoint, const wxRect& scaledCrop) const;
+    static wxPoint CalcDragPoint(MovePoint movePoint, const wxRect& scaledCrop, const wxPoint& mouse);
     wxPoint TranslateMousePosToRealCrop(const wxPoint& position) const;
     void MovePointToMousePosition(MovePoint movePoint, const wxPoint& mouse, const wxPoint& offset,
                                   bool bProportional);
