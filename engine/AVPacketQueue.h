@@ -20,6 +20,13 @@ public:
     // Frees every queued packet with its payload.
     void Flush();
     int Size() const { return m_iCount; }
+    // Shows each queued packet to `visit`, oldest first.
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Node* pNode = m_pHead.get(); pNode; pNode = pNode->pNext.get())
+            visit(static_cast<const AVPacket&>(*pNode->packet));
+    }
 
 private:
     struct Node {

@@ -8,6 +8,11 @@
 
 class DecodedAudioConverter {
 public:
+    DecodedAudioConverter() = default;
+    DecodedAudioConverter(const DecodedAudioConverter&) = delete;
+    DecodedAudioConverter& operator=(const DecodedAudioConverter&) = delete;
+    ~DecodedAudioConverter() { av_channel_layout_uninit(&m_InputLayout); }
+
     void SetOutput(int iSampleRate, int iChannels);
     // The frame's samples converted; the caller owns the returned new[] array of `bytes` bytes.
     // Null with bytes 0 when nothing came out. Throws when the converter cannot be set up.

@@ -12,6 +12,7 @@
 #include "MediaInfo.h"
 
 #include <cstdint>
+#include <memory>
 
 class InputStream {
 public:
@@ -67,7 +68,6 @@ private:
         StaticInit();
     };
 
-    void OpenDecoders();
     void InitAudioStream();
     void InitVideoStream();
     void GetVideoStreamInfo();
@@ -77,11 +77,15 @@ private:
     void DecodeVideo();
     void DrainAudio();
     void DrainVideo();
-    void ReceiveAudioFrames();
-    void ReceiveVideoFrames();
+    bool ReceiveAudioFrames();
+    bool ReceiveVideoFrames();
+    void QueueAudio(std::unique_ptr<char[]> samples, long iBytes);
+    FramePtr MatchAnnouncedPicture(FramePtr frame);
+    AVFrame* HandOut(FramePtr frame);
+    bool IsAudioDecoded() const;
     double StreamTime(int iStream, int64_t iTimestamp) const;
-    void TakeOverHandedOutFrame(FramePtr frame);
-    int AudioSampleFrameBytes() const;
+
+    static constexpr int kMaxDrainErrors = 64;
 
     InputFormatContextPtr m_pFormatContext;
     int m_iAudioStream = -1;
@@ -98,9 +102,12 @@ private:
     bool m_bAllDataRead = false;
     int64_t m_iStartTime = 0;        // microseconds
 
+    PacketPtr m_pReadPacket;         // what the demuxer reads into
     CodecContextPtr m_pAudioCodec;
     CodecContextPtr m_pVideoCodec;
+    FramePtr m_pDecodedAudio;        // what the audio decoder's output is received into
     DecodedAudioConverter m_AudioConverter;
+    SwsContextPtr m_pScaler;         // for pictures that differ from the announced size
     FramePtr m_pHandedOutFrame;      // holds the planes of the picture last handed out
     bool m_bAudioDrained = false;    // the audio decoder has given all it held at the end
     bool m_bVideoDrained = false;

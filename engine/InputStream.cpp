@@ -1,0 +1,495 @@
+#include "InputStream.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+InputStream::StaticInit InputStream::m_StaticInit;
+
+InputStream::StaticInit::StaticInit()
+{
+    // Damaged inputs make decoders chatty; only real errors reach stderr.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
+namespace {
+bool IsPlausibleFps(double dFps)
+{
+    // Containers report their time base (1000, 90000) when they know no better.
+    return std::isfinite(dFps) && dFps >= 0.5 && dFps <= 300.0;
+}
+
+double RateOf(AVRational rate)
+{
+    return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
+}
+} // namespace
+
+InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
+{
+    AVFormatContext* pContext = nullptr;
+    if (!path || avformat_open_input(&pContext, path, nullptr, nullptr) != 0)
+        throw "Can't open input file.";
+    m_pFormatContext.reset(pContext);
+    if (avformat_find_stream_info(pContext, nullptr) < 0)
+        throw "Can't read information about stream.";
+
+    for (unsigned i = 0; i < pContext->nb_streams; ++i) {
+        const AVStream* pStream = pContext->streams[i];
+        if (pStream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(pStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) // cover art is no video
+            m_iVideoStream = static_cast<int>(i);
+        else if (pStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            m_iAudioStream = static_cast<int>(i);
+    }
+    if (skipAudio)
+        m_iAudioStream = -1;
+    if (skipVideo)
+        m_iVideoStream = -1;
+    if (m_iAudioStream < 0 && m_iVideoStream < 0)
+        throw "Input file is empty, can't find audio or video streams. Or all streams is skipped.";
+
+    if (m_iAudioStream >= 0) {
+        try {
+            InitAudioStream();
+        } catch (const char*) {
+            m_pAudioCodec.reset();
+            m_iAudioStream = -1;
+        }
+    }
+    if (m_iVideoStream >= 0) {
+        try {
+            InitVideoStream();
+        } catch (const char*) {
+            m_pVideoCodec.reset();
+            m_iVideoStream = -1;
+        }
+    }
+
+    if (m_iAudioStream >= 0) {
+        m_Info.iSampleRate = m_pAudioCodec->sample_rate;
+        m_Info.iChannels = m_pAudioCodec->ch_layout.nb_channels;
+        m_AudioConverter.SetOutput(m_Info.iSampleRate, m_Info.iChannels);
+    }
+    GetVideoStreamInfo();
+    if (m_iAudioStream < 0 && m_iVideoStream < 0)
+        throw "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.";
+
+    // The demuxer need not even read what nobody decodes.
+    for (unsigned i = 0; i < pContext->nb_streams; ++i)
+        if (static_cast<int>(i) != m_iAudioStream && static_cast<int>(i) != m_iVideoStream)
+            pContext->streams[i]->discard = AVDISCARD_ALL;
+
+    const double dContainerDuration = pContext->duration != AV_NOPTS_VALUE ? pContext->duration / 1000000.0 : 0.0;
+    m_dDuration = dContainerDuration - 0.5;
+    if (m_iVideoStream >= 0)
+        m_dDuration -= 2.0 / m_Info.dFps;
+    m_dDuration = std::max(m_dDuration, 0.0);
+    m_iStartTime = pContext->start_time != AV_NOPTS_VALUE ? pContext->start_time : 0;
+}
+
+InputStream::~InputStream() = default;
+
+namespace {
+// A decoder for one stream, opened; throws the given messages.
+CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, const char* szCantOpen, bool bThreaded)
+{
+    const AVCodec* pCodec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!pCodec)
+        throw szNoDecoder;
+    CodecContextPtr pContext(avcodec_alloc_context3(pCodec));
+    if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
+        throw szCantOpen;
+    pContext->pkt_timebase = stream.time_base;
+    if (bThreaded)
+        pContext->thread_count = 0; // as many as the machine has
+    if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
+        throw szCantOpen;
+    return pContext;
+}
+} // namespace
+
+void InputStream::InitAudioStream()
+{
+    m_pAudioCodec = OpenDecoder(*m_pFormatContext->streams[m_iAudioStream],
+                                "Can't find decoder for audio stream. This audio compression not supported.",
+                                "Can't open audio codec.", false);
+    if (m_pAudioCodec->sample_rate <= 0 || m_pAudioCodec->ch_layout.nb_channels <= 0)
+        throw "Can't open audio codec.";
+}
+
+void InputStream::InitVideoStream()
+{
+    m_pVideoCodec = OpenDecoder(*m_pFormatContext->streams[m_iVideoStream],
+                                "Can't find decoder for video stream. This video compression not supported.",
+                                "Can't open video codec.", true);
+    if (m_pVideoCodec->width <= 0 || m_pVideoCodec->height <= 0 || m_pVideoCodec->pix_fmt == AV_PIX_FMT_NONE)
+        throw "Can't open video codec.";
+}
+
+void InputStream::GetVideoStreamInfo()
+{
+    if (m_iVideoStream < 0) {
+        m_Info.iWidth = m_Info.iHeight = -1;
+        m_Info.ePixelFormat = AV_PIX_FMT_NONE;
+        m_Info.dFps = -1.0;
+        return;
+    }
+    m_Info.iWidth = m_pVideoCodec->width;
+    m_Info.iHeight = m_pVideoCodec->height;
+    m_Info.ePixelFormat = m_pVideoCodec->pix_fmt;
+
+    // The rate a player shows: the stream's real rate when the average agrees with it
+    // (exact values such as 30000/1001); the average where they differ, as with variable
+    // rates, field rates and time bases posing as rates; then what the bitstream says.
+    const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
+    const double dReal = RateOf(pStream->r_frame_rate);
+    const double dAverage = RateOf(pStream->avg_frame_rate);
+    const double dCoded = RateOf(m_pVideoCodec->framerate);
+    if (IsPlausibleFps(dReal) && (!IsPlausibleFps(dAverage) || std::fabs(dReal - dAverage) <= 0.01 * dAverage))
+        m_Info.dFps = dReal;
+    else if (IsPlausibleFps(dAverage))
+        m_Info.dFps = dAverage;
+    else if (IsPlausibleFps(dCoded))
+        m_Info.dFps = dCoded;
+    else
+        m_Info.dFps = 25.0;
+
+    // Without a frame count the rates above are the container's claims: check them against
+    // the timestamps, as a variable-rate recording breaks them.
+    if (pStream->nb_frames <= 0) {
+        const double dMeasured = MeasureFrameRate();
+        if (IsPlausibleFps(dMeasured) && std::fabs(dMeasured - m_Info.dFps) > 0.05 * m_Info.dFps)
+            m_Info.dFps = dMeasured;
+    }
+}
+
+double InputStream::MeasureFrameRate()
+{
+    // The first packets are read as decoding would read them, and stay queued for it.
+    constexpr int kMaxPackets = 300;
+    constexpr double kMaxSpan = 10.0;
+    const AVRational timeBase = m_pFormatContext->streams[m_iVideoStream]->time_base;
+    int64_t iFirst = AV_NOPTS_VALUE;
+    int64_t iEnd = AV_NOPTS_VALUE;
+    int iCount = 0;
+    auto measure = [&] {
+        iFirst = iEnd = AV_NOPTS_VALUE;
+        iCount = 0;
+        m_VideoPackets.ForEach([&](const AVPacket& packet) {
+            if (packet.pts == AV_NOPTS_VALUE)
+                return;
+            ++iCount;
+            const int64_t iPacketEnd = packet.pts + std::max<int64_t>(packet.duration, 0);
+            iFirst = iFirst == AV_NOPTS_VALUE ? packet.pts : std::min(iFirst, packet.pts);
+            iEnd = iEnd == AV_NOPTS_VALUE ? iPacketEnd : std::max(iEnd, iPacketEnd);
+        });
+    };
+    while (!m_bAllDataRead && m_VideoPackets.Size() < kMaxPackets) {
+        ReadPacket();
+        if (m_VideoPackets.Size() % 30 == 0) {
+            measure();
+            if (iCount > 0 && (iEnd - iFirst) * av_q2d(timeBase) >= kMaxSpan)
+                break;
+        }
+    }
+    measure();
+    const double dSpan = (iEnd - iFirst) * av_q2d(timeBase);
+    return iCount >= 2 && dSpan > 0.0 ? iCount / dSpan : 0.0;
+}
+
+double InputStream::GetPosition() const
+{
+    if (IsVideoPresent() && IsAudioPresent())
+        return std::min(m_dVideoPosition, m_dAudioPosition);
+    return IsVideoPresent() ? m_dVideoPosition : m_dAudioPosition;
+}
+
+int InputStream::GetVideoFrameBufferSize() const
+{
+    if (!IsVideoPresent())
+        return 0;
+    return std::max(0, av_image_get_buffer_size(m_Info.ePixelFormat, m_Info.iWidth, m_Info.iHeight, 1));
+}
+
+bool InputStream::IsAudioEnded() const
+{
+    return !IsAudioPresent() || (IsAudioDecoded() && m_AudioData.Size() == 0);
+}
+
+bool InputStream::IsAudioDecoded() const
+{
+    return m_bAllDataRead && m_bAudioDrained && m_AudioPackets.Size() == 0;
+}
+
+bool InputStream::IsVideoEnded() const
+{
+    return !IsVideoPresent() ||
+           (m_bAllDataRead && m_bVideoDrained && m_VideoPackets.Size() == 0 && m_VideoFrames.Size() == 0);
+}
+
+double InputStream::StreamTime(int iStream, int64_t iTimestamp) const
+{
+    return iTimestamp * av_q2d(m_pFormatContext->streams[iStream]->time_base);
+}
+
+void InputStream::ReadPacket()
+{
+    if (!m_pReadPacket) {
+        m_pReadPacket.reset(av_packet_alloc());
+        if (!m_pReadPacket)
+            throw "Can't add new video packet to queue.";
+    }
+    AVPacket& packet = *m_pReadPacket;
+    if (av_read_frame(m_pFormatContext.get(), &packet) != 0) {
+        m_bAllDataRead = true;
+        return;
+    }
+    if (packet.data && packet.size > 0) {
+        if (packet.stream_index == m_iAudioStream && m_iAudioStream >= 0) {
+            if (!m_AudioPackets.Put(packet)) {
+                av_packet_unref(&packet);
+                throw "Can't add new audio packet to queue.";
+            }
+        } else if (packet.stream_index == m_iVideoStream && m_iVideoStream >= 0) {
+            if (!m_VideoPackets.Put(packet)) {
+                av_packet_unref(&packet);
+                throw "Can't add new video packet to queue.";
+            }
+        }
+    }
+    av_packet_unref(&packet);
+}
+
+namespace {
+// Offers a packet (null: the end) to a decoder, making room first if it asks for it.
+// Decoded output is collected by `receive`; false when the decoder refused the packet.
+template <typename Receive>
+bool SendPacket(AVCodecContext* pCodec, const AVPacket* pPacket, Receive receive)
+{
+    int iResult = avcodec_send_packet(pCodec, pPacket);
+    if (iResult == AVERROR(EAGAIN)) {
+        receive();
+        iResult = avcodec_send_packet(pCodec, pPacket);
+    }
+    return iResult >= 0 || iResult == AVERROR_EOF;
+}
+
+// Timestamp of a packet for position keeping: its dts, else its pts.
+int64_t PacketTime(const AVPacket& packet)
+{
+    return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+}
+} // namespace
+
+bool InputStream::ReceiveAudioFrames()
+{
+    if (!m_pDecodedAudio) {
+        m_pDecodedAudio.reset(av_frame_alloc());
+        if (!m_pDecodedAudio)
+            throw "Can't write to queue audio data.";
+    }
+    while (true) {
+        const int iResult = avcodec_receive_frame(m_pAudioCodec.get(), m_pDecodedAudio.get());
+        if (iResult == AVERROR_EOF)
+            m_bAudioDrained = true;
+        if (iResult == AVERROR(EAGAIN) || iResult == AVERROR_EOF)
+            return true;
+        if (iResult < 0)
+            return false;
+        long iBytes = 0;
+        std::unique_ptr<char[]> samples = m_AudioConverter.Convert(*m_pDecodedAudio, iBytes);
+        av_frame_unref(m_pDecodedAudio.get());
+        QueueAudio(std::move(samples), iBytes);
+    }
+}
+
+void InputStream::QueueAudio(std::unique_ptr<char[]> samples, long iBytes)
+{
+    if (!samples)
+        return;
+    if (!m_AudioData.Write(samples.get(), iBytes))
+        throw "Can't write to queue audio data.";
+    samples.release();
+}
+
+void InputStream::DecodeAudio()
+{
+    if (!IsAudioPresent() || m_AudioPackets.Size() == 0)
+        return;
+    const PacketPtr packet = m_AudioPackets.Get();
+    // The decoder takes the packet whole and gives every frame in it, however many.
+    if (!SendPacket(m_pAudioCodec.get(), packet.get(), [this] { ReceiveAudioFrames(); }))
+        return;
+    if (!ReceiveAudioFrames())
+        return;
+    const int64_t iTime = PacketTime(*packet);
+    if (iTime != AV_NOPTS_VALUE)
+        m_dAudioPosition = StreamTime(m_iAudioStream, iTime);
+}
+
+void InputStream::DrainAudio()
+{
+    if (m_bAudioDrained)
+        return;
+    SendPacket(m_pAudioCodec.get(), nullptr, [this] { ReceiveAudioFrames(); });
+    // A frame that fails to decode at the end does not stop the rest from coming out.
+    for (int iErrors = 0; !m_bAudioDrained && iErrors < kMaxDrainErrors;)
+        if (!ReceiveAudioFrames())
+            ++iErrors;
+        else if (!m_bAudioDrained)
+            break; // the decoder wants no more: it has given all it had
+    long iBytes = 0;
+    std::unique_ptr<char[]> rest = m_AudioConverter.Flush(iBytes);
+    QueueAudio(std::move(rest), iBytes);
+    m_bAudioDrained = true;
+}
+
+bool InputStream::ReceiveVideoFrames()
+{
+    while (true) {
+        if (!m_pDecodedFrame) {
+            m_pDecodedFrame.reset(av_frame_alloc());
+            if (!m_pDecodedFrame)
+                throw "Can't allocate new video frame.";
+        }
+        const int iResult = avcodec_receive_frame(m_pVideoCodec.get(), m_pDecodedFrame.get());
+        if (iResult == AVERROR_EOF)
+            m_bVideoDrained = true;
+        if (iResult == AVERROR(EAGAIN) || iResult == AVERROR_EOF)
+            return true;
+        if (iResult < 0)
+            return false;
+        m_VideoFrames.Put(MatchAnnouncedPicture(std::move(m_pDecodedFrame)));
+    }
+}
+
+void InputStream::DecodeVideo()
+{
+    if (!IsVideoPresent() || m_VideoPackets.Size() == 0)
+        return;
+    if (!m_pDecodedFrame) {
+        m_pDecodedFrame.reset(av_frame_alloc());
+        if (!m_pDecodedFrame)
+            throw "Can't allocate new video frame.";
+    }
+    const PacketPtr packet = m_VideoPackets.Get();
+    if (SendPacket(m_pVideoCodec.get(), packet.get(), [this] { ReceiveVideoFrames(); }))
+        ReceiveVideoFrames();
+}
+
+void InputStream::DrainVideo()
+{
+    if (m_bVideoDrained)
+        return;
+    SendPacket(m_pVideoCodec.get(), nullptr, [this] { ReceiveVideoFrames(); });
+    for (int iErrors = 0; !m_bVideoDrained && iErrors < kMaxDrainErrors;)
+        if (!ReceiveVideoFrames())
+            ++iErrors;
+        else if (!m_bVideoDrained)
+            break;
+    m_bVideoDrained = true;
+}
+
+FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
+{
+    // Streams may change picture size midway; callers size their buffers from GetInfo().
+    if (frame->width == m_Info.iWidth && frame->height == m_Info.iHeight && frame->format == m_Info.ePixelFormat)
+        return frame;
+    m_pScaler.reset(sws_getCachedContext(m_pScaler.release(), frame->width, frame->height,
+                                         static_cast<AVPixelFormat>(frame->format), m_Info.iWidth, m_Info.iHeight,
+                                         m_Info.ePixelFormat, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    FramePtr scaled(av_frame_alloc());
+    if (!scaled)
+        throw "Can't allocate new video frame.";
+    scaled->width = m_Info.iWidth;
+    scaled->height = m_Info.iHeight;
+    scaled->format = m_Info.ePixelFormat;
+    if (!m_pScaler || av_frame_get_buffer(scaled.get(), 0) < 0)
+        throw "Can't allocate new video frame.";
+    sws_scale(m_pScaler.get(), frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
+    av_frame_copy_props(scaled.get(), frame.get());
+    return scaled;
+}
+
+AVFrame* InputStream::DecodeNextVideoFrame()
+{
+    m_pHandedOutFrame.reset(); // the previous picture's planes go back to the decoder
+    if (!IsVideoPresent())
+        return nullptr;
+    while (m_VideoFrames.Size() == 0) {
+        while (m_VideoPackets.Size() == 0 && !m_bAllDataRead)
+            ReadPacket();
+        if (m_VideoPackets.Size() == 0) {
+            DrainVideo();
+            break;
+        }
+        DecodeVideo();
+        if (m_VideoPackets.Size() == 0 || m_bAllDataRead)
+            break;
+    }
+    if (m_VideoFrames.Size() == 0)
+        return nullptr;
+    return HandOut(m_VideoFrames.Get());
+}
+
+AVFrame* InputStream::HandOut(FramePtr frame)
+{
+    // The caller gets a bare copy of the header; the references stay here.
+    AVFrame* pHeader = av_frame_alloc();
+    if (!pHeader)
+        throw "Can't allocate new video frame.";
+    pHeader->format = frame->format;
+    pHeader->width = frame->width;
+    pHeader->height = frame->height;
+    std::copy(std::begin(frame->data), std::end(frame->data), std::begin(pHeader->data));
+    std::copy(std::begin(frame->linesize), std::end(frame->linesize), std::begin(pHeader->linesize));
+    pHeader->key_frame = frame->key_frame;
+    pHeader->pict_type = frame->pict_type;
+    pHeader->sample_aspect_ratio = frame->sample_aspect_ratio;
+    pHeader->pts = frame->pts;
+    pHeader->pkt_dts = frame->pkt_dts;
+    pHeader->best_effort_timestamp = frame->best_effort_timestamp;
+    pHeader->interlaced_frame = frame->interlaced_frame;
+    pHeader->top_field_first = frame->top_field_first;
+    pHeader->color_range = frame->color_range;
+    pHeader->color_primaries = frame->color_primaries;
+    pHeader->color_trc = frame->color_trc;
+    pHeader->colorspace = frame->colorspace;
+    pHeader->chroma_location = frame->chroma_location;
+
+    const int64_t iTime = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pkt_dts;
+    if (iTime != AV_NOPTS_VALUE)
+        m_dVideoPosition = StreamTime(m_iVideoStream, iTime);
+    m_pHandedOutFrame = std::move(frame);
+    return pHeader;
+}
+
+void InputStream::DecodeNextAudioFrame(void* buffer, int bytes)
+{
+    if (!buffer || bytes <= 0)
+        throw "Invalid buffer or buffer size on decoding audio.";
+    char* pOut = static_cast<char*>(buffer);
+    while (IsAudioPresent() && m_AudioData.Size() < bytes && !IsAudioDecoded()) {
+        while (m_AudioPackets.Size() == 0 && !m_bAllDataRead)
+            ReadPacket();
+        if (m_AudioPackets.Size() > 0)
+            DecodeAudio();
+        else
+            DrainAudio();
+    }
+    if (m_AudioData.Size() >= bytes) {
+        if (!m_AudioData.Read(pOut, bytes))
+            throw "Can't read audio from queue.";
+        return;
+    }
+    // The end: what is left, then silence.
+    const long iLeft = m_AudioData.Size();
+    if (iLeft > 0 && !m_AudioData.Read(pOut, iLeft))
+        throw "Can't read audio from queue.";
+    std::memset(pOut + iLeft, 0, static_cast<size_t>(bytes - iLeft));
+}
