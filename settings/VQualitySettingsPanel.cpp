@@ -14,9 +14,14 @@ enum { ID_QUALITY = 1000, ID_BITRATE = 1001, ID_FPS = 1002 };
 const int iFlags = wxALL | wxEXPAND;
 const long iSliderStyle = wxSL_HORIZONTAL | wxSL_AUTOTICKS;
 
-void ShowValue(wxStaticText* pLabel, const wxSlider* pSlider)
+// True when the label had to change, i.e. the slider holds a value not shown or reported yet.
+bool ShowValue(wxStaticText* pLabel, const wxSlider* pSlider)
 {
-    pLabel->SetLabel(wxString::Format("%i", pSlider->GetValue()));
+    const wxString value = wxString::Format("%i", pSlider->GetValue());
+    if (pLabel->GetLabel() == value)
+        return false;
+    pLabel->SetLabel(value);
+    return true;
 }
 
 void SetBoundedValue(wxSlider* pSlider, int iValue)
@@ -33,6 +38,8 @@ void SetBoundedRange(wxSlider* pSlider, int iMin, int iMax)
 }
 } // namespace
 
+// GTK follows each step of a slider with a "changed" notification of the same value: the handlers
+// report each new value once.
 wxBEGIN_EVENT_TABLE(VQualitySettingsPanel, wxPanel)
     EVT_COMMAND_SCROLL(ID_QUALITY, VQualitySettingsPanel::OnQualitySliderMover)
     EVT_COMMAND_SCROLL(ID_BITRATE, VQualitySettingsPanel::OnBitrateSliderMover)
@@ -160,18 +167,18 @@ void VQualitySettingsPanel::SendQualityChangedEvent()
 
 void VQualitySettingsPanel::OnQualitySliderMover(wxScrollEvent&)
 {
-    ShowValue(m_pQualityLabel, m_pQuality);
-    SendQualityChangedEvent();
+    if (ShowValue(m_pQualityLabel, m_pQuality))
+        SendQualityChangedEvent();
 }
 
 void VQualitySettingsPanel::OnBitrateSliderMover(wxScrollEvent&)
 {
-    ShowValue(m_pBitrateLabel, m_pBitrate);
-    SendQualityChangedEvent();
+    if (ShowValue(m_pBitrateLabel, m_pBitrate))
+        SendQualityChangedEvent();
 }
 
 void VQualitySettingsPanel::OnFpsSliderMover(wxScrollEvent&)
 {
-    ShowValue(m_pFpsLabel, m_pFps);
-    SendQualityChangedEvent();
+    if (ShowValue(m_pFpsLabel, m_pFps))
+        SendQualityChangedEvent();
 }
