@@ -46,6 +46,8 @@ public:
     FramePtr convert(const uint8_t* src, int srcSize);
 
 private:
+    bool IsSourcePicture(const AVFrame* src) const;
+
     SwsContextPtr m_pContext;
     ConvertParams m_Params;
 };

@@ -24,15 +24,14 @@ public:
     int LastResampleBufferSize() const;
 
 private:
-    const short* Convert(const uint8_t* pFirstFrame, const uint8_t* pSamples, int iSamples);
-    void ReserveOutput(int iSamples);
+    void ReserveOutput(int iInputSamples);
+    int ConvertInto(int iOffset, const uint8_t* pInput, int iSamples);
 
     SwrContextPtr m_pContext;
     int32_t m_iInChannels;
-    int32_t m_iInSampleRate;
     int32_t m_iOutChannels;
-    int32_t m_iOutSampleRate;
     std::vector<short> m_Buffer;       // output of the last call; only grows
-    int32_t m_iLastSamples = 0;        // samples per channel in m_Buffer
+    int32_t m_iCapacitySamples = 0;    // sample frames the current call may write
+    int32_t m_iLastSamples = 0;        // sample frames in m_Buffer
     std::vector<uint8_t> m_PartialFrame; // bytes of a sample frame cut by the chunking
 };

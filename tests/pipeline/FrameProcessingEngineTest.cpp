@@ -1,0 +1,132 @@
+#include "FrameProcessingEngine.h"
+#include "DecodedPicture.h"
+#include "Fixtures.h"
+#include "PictureChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const AVPixelFormat YUV = AV_PIX_FMT_YUV420P;
+const AVPixelFormat RGB = AV_PIX_FMT_RGB24;
+
+// A picture with its own planes; every byte of plane i is fill[i] when given.
+FramePtr MakePicture(int width, int height, AVPixelFormat format, const int (&fill)[3])
+{
+    FramePtr pFrame(av_frame_alloc());
+    pFrame->width = width;
+    pFrame->height = height;
+    pFrame->format = format;
+    if (av_frame_get_buffer(pFrame.get(), 0) < 0)
+        return nullptr;
+    for (int i = 0; i < 3 && pFrame->data[i]; ++i)
+        memset(pFrame->data[i], fill[i], static_cast<size_t>(pFrame->linesize[i]) * (i ? (height + 1) / 2 : height));
+    return pFrame;
+}
+
+std::string ProcessError(FrameProcessingEngine& engine, const AVFrame* pFrame)
+{
+    try {
+        engine.ProcessFrame(pFrame);
+    } catch (const char* message) {
+        return message;
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(FrameProcessingEngine, ScalesDecodedPictureWithQuadrantsInPlace)
+{
+    const FramePtr pFrame = DecodeFirstPicture(FixturePath("quadrants.mp4"));
+    ASSERT_TRUE(pFrame);
+    FrameProcessingEngine engine({320, 240, static_cast<AVPixelFormat>(pFrame->format), 176, 144, YUV});
+    const FramePtr pPicture = engine.ProcessFrame(pFrame.get());
+    ASSERT_TRUE(pPicture);
+    EXPECT_EQ(pPicture->width, 176);
+    EXPECT_EQ(pPicture->height, 144);
+    EXPECT_EQ(pPicture->format, YUV);
+    const RgbPicture rgb = ToRgb(*pPicture);
+    EXPECT_EQ(rgb.CountOff(0, 0, 86, 70, RED), 0);
+    EXPECT_EQ(rgb.CountOff(90, 0, 176, 70, GREEN), 0);
+    EXPECT_EQ(rgb.CountOff(0, 74, 86, 144, BLUE), 0);
+    EXPECT_EQ(rgb.CountOff(90, 74, 176, 144, WHITE), 0);
+}
+
+TEST(FrameProcessingEngine, SameSizeAndFormatKeepsThePictureExactly)
+{
+    FramePtr pFrame = MakePicture(176, 144, YUV, {0, 0, 0});
+    for (int y = 0; y < 144; ++y)
+        for (int x = 0; x < 176; ++x)
+            pFrame->data[0][y * pFrame->linesize[0] + x] = static_cast<uint8_t>(x * 7 + y * 3);
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 88; ++x) {
+            pFrame->data[1][y * pFrame->linesize[1] + x] = static_cast<uint8_t>(x + y);
+            pFrame->data[2][y * pFrame->linesize[2] + x] = static_cast<uint8_t>(x * y);
+        }
+    FrameProcessingEngine engine({176, 144, YUV, 176, 144, YUV});
+    const FramePtr pPicture = engine.ProcessFrame(pFrame.get());
+    const int widths[3] = {176, 88, 88}, heights[3] = {144, 72, 72};
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < heights[i]; ++y)
+            ASSERT_EQ(memcmp(pPicture->data[i] + y * pPicture->linesize[i], pFrame->data[i] + y * pFrame->linesize[i],
+                             widths[i]),
+                      0)
+                << "plane " << i << " row " << y;
+}
+
+TEST(FrameProcessingEngine, ReusesOnePictureBuffer)
+{
+    const FramePtr pRed = MakePicture(320, 240, YUV, {81, 90, 240});
+    const FramePtr pBlack = MakePicture(320, 240, YUV, {16, 128, 128});
+    FrameProcessingEngine engine({320, 240, YUV, 176, 144, YUV});
+    const FramePtr pFirst = engine.ProcessFrame(pRed.get());
+    EXPECT_EQ(ToRgb(*pFirst).CountOff(0, 0, 176, 144, RED), 0);
+    const FramePtr pSecond = engine.ProcessFrame(pBlack.get());
+    EXPECT_NE(pFirst.get(), pSecond.get());
+    EXPECT_EQ(pFirst->data[0], pSecond->data[0]);
+    EXPECT_EQ(pSecond->buf[0], nullptr); // the engine keeps the picture
+    // The second call overwrote the first picture.
+    EXPECT_EQ(ToRgb(*pFirst).CountOff(0, 0, 176, 144, BLACK), 0);
+}
+
+TEST(FrameProcessingEngine, RefusedFramesThrowAndLeaveTheEngineUsable)
+{
+    FrameProcessingEngine engine({320, 240, YUV, 176, 144, YUV});
+    EXPECT_EQ(ProcessError(engine, nullptr), "Pointer to frame is zero.");
+    const FramePtr pOtherSize = MakePicture(176, 144, YUV, {81, 90, 240});
+    const FramePtr pOtherFormat = MakePicture(320, 240, AV_PIX_FMT_YUV444P, {81, 90, 240});
+    EXPECT_EQ(ProcessError(engine, pOtherSize.get()), "Can't convert input frame to RGB colorspace.");
+    EXPECT_EQ(ProcessError(engine, pOtherFormat.get()), "Can't convert input frame to RGB colorspace.");
+    const FramePtr pRed = MakePicture(320, 240, YUV, {81, 90, 240});
+    EXPECT_EQ(ToRgb(*engine.ProcessFrame(pRed.get())).CountOff(0, 0, 176, 144, RED), 0);
+}
+
+TEST(FrameProcessingEngine, RefusedFormatsThrowAtConstruction)
+{
+    for (const ConvertParams& params : {ConvertParams{320, 240, AV_PIX_FMT_NONE, 176, 144, YUV},
+                                        ConvertParams{320, 240, YUV, 0, 144, YUV}}) {
+        try {
+            FrameProcessingEngine engine(params);
+            ADD_FAILURE() << "no exception";
+        } catch (const char* message) {
+            EXPECT_STREQ(message, "Can't initialize converting context.");
+        }
+    }
+}
+
+TEST(FrameProcessingEngine, RgbSourcesAndDestinations)
+{
+    const FramePtr pBlue = MakePicture(64, 48, YUV, {41, 240, 110});
+    FrameProcessingEngine toRgb({64, 48, YUV, 32, 24, RGB});
+    const FramePtr pRgb = toRgb.ProcessFrame(pBlue.get());
+    EXPECT_EQ(pRgb->format, RGB);
+    const RgbPicture rgb{32, 24, std::vector<uint8_t>(pRgb->data[0], pRgb->data[0] + 32 * 24 * 3)};
+    EXPECT_EQ(rgb.CountOff(0, 0, 32, 24, BLUE), 0);
+
+    FrameProcessingEngine fromRgb({32, 24, RGB, 176, 144, YUV});
+    EXPECT_EQ(ToRgb(*fromRgb.ProcessFrame(pRgb.get())).CountOff(0, 0, 176, 144, BLUE), 0);
+}
