@@ -32,7 +32,8 @@ struct tFFMpegEncoder {
     FramePtr pAudioFrame;            // one block in the encoder's sample format; null when video-only
     SwrContextPtr pAudioConverter;   // interleaved S16 to the encoder's sample format
     int64_t iVideoFramesSent = 0;    // the next picture's pts, time base 1/fps
-    int64_t iAudioSamplesSent = 0;   // the next block's pts, time base 1/sample rate
+    int64_t iAudioSamplesSent = 0;   // the next block's pts, time base 1/sample rate, ...
+    int64_t iAudioPtsShift = 0;      // ... plus the encoder's priming where the container plays it
     int64_t iVideoEnd = 0;           // end of the last packet written, in the stream's time base
     int64_t iAudioEnd = 0;
 };

@@ -1,0 +1,291 @@
+#include "FFMpegEncoder.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+void OutputFormatContextDeleter::operator()(AVFormatContext* p) const
+{
+    if (p->pb && !(p->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&p->pb);
+    avformat_free_context(p);
+}
+
+namespace {
+struct tPinnedCodecs {
+    const char* szShortName;
+    AVCodecID eVideo;
+    AVCodecID eAudio;
+    // The container cannot mark the encoder's priming samples as such: the audio then starts
+    // with the video at 0, priming included, so that no audio comes before the first picture.
+    bool bPrimingPlayed;
+};
+
+// The codecs each container is built for; newer FFmpeg defaults differ (H.264 for mp4).
+const tPinnedCodecs PINNED_CODECS[] = {
+    {"mp4", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false},
+    {"psp", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false},
+    {"mov", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false},
+    {"3gp", AV_CODEC_ID_H263, AV_CODEC_ID_AMR_NB, false},
+    {"3g2", AV_CODEC_ID_H263, AV_CODEC_ID_AMR_NB, false},
+    {"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, false},
+    {"mpegts", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, false},
+    {"dvd", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, false},
+    {"swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, true},
+    {"flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, true},
+};
+
+tPinnedCodecs FindCodecs(const AVOutputFormat* pFormat, const char* shortName)
+{
+    for (const auto& pinned : PINNED_CODECS)
+        if (std::strcmp(pinned.szShortName, shortName) == 0)
+            return pinned;
+    return {shortName, pFormat->video_codec, pFormat->audio_codec, false};
+}
+
+// Only ever a local file: the name must not select another FFmpeg protocol ("pipe:", "http:").
+bool OpenFile(AVFormatContext* pContext, const char* path)
+{
+    const std::string url = std::string("file:") + path;
+    AVDictionary* pOptions = nullptr;
+    av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
+    const int iResult = avio_open2(&pContext->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &pOptions);
+    av_dict_free(&pOptions);
+    return iResult >= 0;
+}
+
+// The header may still sit in the I/O buffer: push it out so that a full disk shows now.
+bool WriteHeader(AVFormatContext* pContext)
+{
+    if (avformat_write_header(pContext, nullptr) < 0)
+        return false;
+    avio_flush(pContext->pb);
+    return pContext->pb->error == 0;
+}
+
+// Sends a frame (null: drain) and writes every packet the encoder gives back.
+bool EncodeAndWrite(tFFMpegEncoder* pEncoder, AVCodecContext* pCodec, AVStream* pStream, const AVFrame* pFrame,
+                    int64_t& iStreamEnd)
+{
+    if (avcodec_send_frame(pCodec, pFrame) < 0)
+        return false;
+    AVPacket* pPacket = pEncoder->pPacket.get();
+    for (;;) {
+        const int iReceived = avcodec_receive_packet(pCodec, pPacket);
+        if (iReceived == AVERROR(EAGAIN) || iReceived == AVERROR_EOF)
+            return true;
+        if (iReceived < 0)
+            return false;
+        if (pPacket->duration == 0 && pCodec->codec_type == AVMEDIA_TYPE_VIDEO)
+            pPacket->duration = 1;
+        av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
+        pPacket->stream_index = pStream->index;
+        iStreamEnd = std::max(iStreamEnd, pPacket->pts + pPacket->duration);
+        if (av_interleaved_write_frame(pEncoder->pContext.get(), pPacket) < 0)
+            return false;
+    }
+}
+
+bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
+{
+    AVCodecContext* pCodec = pEncoder->pAudioCodec.get();
+    pEncoder->pAudioFrame.reset(av_frame_alloc());
+    AVFrame* pFrame = pEncoder->pAudioFrame.get();
+    if (!pFrame || pCodec->frame_size <= 0)
+        return false;
+    pFrame->nb_samples = pCodec->frame_size;
+    pFrame->format = pCodec->sample_fmt;
+    pFrame->sample_rate = pCodec->sample_rate;
+    if (av_channel_layout_copy(&pFrame->ch_layout, &pCodec->ch_layout) < 0 || av_frame_get_buffer(pFrame, 0) < 0)
+        return false;
+    SwrContext* pConverter = nullptr;
+    if (swr_alloc_set_opts2(&pConverter, &pCodec->ch_layout, pCodec->sample_fmt, pCodec->sample_rate,
+                            &pCodec->ch_layout, AV_SAMPLE_FMT_S16, pCodec->sample_rate, 0, nullptr) < 0)
+        return false;
+    pEncoder->pAudioConverter.reset(pConverter);
+    return swr_init(pConverter) >= 0;
+}
+} // namespace
+
+tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
+                           tStreamCreator videoCreator, void* videoParams, bool videoOnly)
+{
+    if (!path || !shortName)
+        return nullptr;
+    auto pEncoder = std::make_unique<tFFMpegEncoder>();
+    pEncoder->pFormat = av_guess_format(shortName, nullptr, nullptr);
+    if (!pEncoder->pFormat)
+        return nullptr;
+    AVFormatContext* pContext = nullptr;
+    if (avformat_alloc_output_context2(&pContext, pEncoder->pFormat, nullptr, path) < 0)
+        return nullptr;
+    pEncoder->pContext.reset(pContext);
+
+    const tPinnedCodecs codecs = FindCodecs(pEncoder->pFormat, shortName);
+    pEncoder->pVideoStream = videoCreator(pContext, codecs.eVideo, videoParams, pEncoder->pVideoCodec);
+    if (!pEncoder->pVideoStream)
+        return nullptr;
+    if (!videoOnly) {
+        pEncoder->pAudioStream = audioCreator(pContext, codecs.eAudio, audioParams, pEncoder->pAudioCodec);
+        if (!pEncoder->pAudioStream)
+            return nullptr;
+        if (!OpenCodec(pEncoder->pAudioCodec.get(), pEncoder->pAudioStream))
+            return nullptr;
+        if (codecs.bPrimingPlayed)
+            pEncoder->iAudioPtsShift = pEncoder->pAudioCodec->initial_padding;
+    }
+    if (!OpenCodec(pEncoder->pVideoCodec.get(), pEncoder->pVideoStream))
+        return nullptr;
+    if (!OpenFile(pContext, path) || !WriteHeader(pContext) || !InitBuffers(pEncoder.get(), videoOnly))
+        return nullptr;
+    return pEncoder.release();
+}
+
+bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream)
+{
+    if (!pCodec || !pStream || avcodec_open2(pCodec, pCodec->codec, nullptr) < 0)
+        return false;
+    pStream->time_base = pCodec->time_base;
+    if (pCodec->codec_type == AVMEDIA_TYPE_VIDEO)
+        pStream->avg_frame_rate = pCodec->framerate;
+    // The MPEG muxers size their buffer model from the encoder's rate-control properties.
+    for (int i = 0; i < pCodec->nb_coded_side_data; ++i) {
+        const AVPacketSideData& side = pCodec->coded_side_data[i];
+        uint8_t* pData = av_stream_new_side_data(pStream, side.type, side.size);
+        if (!pData)
+            return false;
+        std::memcpy(pData, side.data, side.size);
+    }
+    return avcodec_parameters_from_context(pStream->codecpar, pCodec) >= 0;
+}
+
+bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly)
+{
+    if (!pEncoder)
+        return false;
+    pEncoder->pPacket.reset(av_packet_alloc());
+    pEncoder->pVideoFrame.reset(av_frame_alloc());
+    if (!pEncoder->pPacket || !pEncoder->pVideoFrame)
+        return false;
+    return videoOnly || InitAudioBuffers(pEncoder);
+}
+
+bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
+{
+    if (!pEncoder || !picture)
+        return false;
+    AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
+    // The encoder reads a whole picture of its own size: anything else would be read past its end.
+    if (picture->width != pCodec->width || picture->height != pCodec->height || picture->format != pCodec->pix_fmt)
+        return false;
+    AVFrame* pFrame = pEncoder->pVideoFrame.get();
+    if (av_frame_ref(pFrame, picture) < 0)
+        return false;
+    pFrame->pts = pEncoder->iVideoFramesSent++;
+    pFrame->pict_type = AV_PICTURE_TYPE_NONE; // key frames follow the GOP size, not the source
+    const bool bWritten =
+        EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
+    av_frame_unref(pFrame);
+    return bWritten;
+}
+
+bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples)
+{
+    if (!pEncoder || !pEncoder->pAudioStream || !samples)
+        return false;
+    AVFrame* pFrame = pEncoder->pAudioFrame.get();
+    if (av_frame_make_writable(pFrame) < 0)
+        return false;
+    const uint8_t* pInput = reinterpret_cast<const uint8_t*>(samples);
+    if (swr_convert(pEncoder->pAudioConverter.get(), pFrame->data, pFrame->nb_samples, &pInput, pFrame->nb_samples) !=
+        pFrame->nb_samples)
+        return false;
+    pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
+    pEncoder->iAudioSamplesSent += pFrame->nb_samples;
+    return EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
+                          pEncoder->iAudioEnd);
+}
+
+int GetAudioFrameSize(tFFMpegEncoder* pEncoder)
+{
+    if (!pEncoder || !pEncoder->pAudioStream)
+        return -1;
+    const AVCodecContext* pCodec = pEncoder->pAudioCodec.get();
+    return pCodec->frame_size * pCodec->ch_layout.nb_channels;
+}
+
+double CalcStreamPosition(tFFMpegEncoder* pEncoder, enumFFMpegStreamType eType)
+{
+    if (!pEncoder)
+        return -1.0;
+    const bool bAudio = eType == STREAM_AUDIO;
+    const AVStream* pStream = bAudio ? pEncoder->pAudioStream : pEncoder->pVideoStream;
+    if (!pStream)
+        return 0.0;
+    return (bAudio ? pEncoder->iAudioEnd : pEncoder->iVideoEnd) * av_q2d(pStream->time_base);
+}
+
+int64_t OutputFileSize(tFFMpegEncoder* pEncoder)
+{
+    if (!pEncoder)
+        return -1;
+    return avio_size(pEncoder->pContext->pb);
+}
+
+int FrameDataSize(int width, int height, AVPixelFormat format)
+{
+    return av_image_get_buffer_size(format, width, height, 1);
+}
+
+AVFrame* CreateFrame(int width, int height, AVPixelFormat format)
+{
+    const int iSize = FrameDataSize(width, height, format);
+    if (iSize <= 0)
+        return nullptr;
+    FramePtr pFrame(av_frame_alloc());
+    uint8_t* pBuffer = static_cast<uint8_t*>(av_malloc(iSize));
+    if (!pFrame || !pBuffer ||
+        av_image_fill_arrays(pFrame->data, pFrame->linesize, pBuffer, format, width, height, 1) < 0) {
+        av_free(pBuffer);
+        return nullptr;
+    }
+    pFrame->width = width;
+    pFrame->height = height;
+    pFrame->format = format;
+    return pFrame.release();
+}
+
+AVFrame* CreateFrame(tFFMpegEncoder* pEncoder)
+{
+    if (!pEncoder)
+        return nullptr;
+    const AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
+    return CreateFrame(pCodec->width, pCodec->height, pCodec->pix_fmt);
+}
+
+void FreeFrame(AVFrame* frame)
+{
+    if (!frame)
+        return;
+    av_freep(&frame->data[0]);
+    av_frame_free(&frame);
+}
+
+void CloseOutput(tFFMpegEncoder* pEncoder)
+{
+    if (!pEncoder)
+        return;
+    // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file. An
+    // encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
+    if (pEncoder->iVideoFramesSent > 0)
+        EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr, pEncoder->iVideoEnd);
+    if (pEncoder->iAudioSamplesSent > 0)
+        EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr, pEncoder->iAudioEnd);
+    av_write_trailer(pEncoder->pContext.get());
+    delete pEncoder;
+}

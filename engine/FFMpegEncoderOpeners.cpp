@@ -1,0 +1,162 @@
+// The stream creators and the container openers of the output writer.
+
+#include "FFMpegEncoder.h"
+
+namespace {
+// A new stream with an encoder context for eCodecId in pCodec, to be set up by the caller.
+AVStream* NewStream(AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec)
+{
+    const AVCodec* pEncoderCodec = avcodec_find_encoder(eCodecId);
+    if (!pContext || !pEncoderCodec)
+        return nullptr;
+    AVStream* pStream = avformat_new_stream(pContext, nullptr);
+    if (!pStream)
+        return nullptr;
+    pStream->id = 0;
+    pCodec.reset(avcodec_alloc_context3(pEncoderCodec));
+    return pCodec ? pStream : nullptr;
+}
+
+AVStream* CreateAudioStream(AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec, int iBitrate,
+                            int iSampleRate, int iChannels, bool bGlobalHeader)
+{
+    AVStream* pStream = NewStream(pContext, eCodecId, pCodec);
+    if (!pStream)
+        return nullptr;
+    AVCodecContext* p = pCodec.get();
+    p->bit_rate = iBitrate;
+    p->sample_rate = iSampleRate;
+    av_channel_layout_default(&p->ch_layout, iChannels);
+    // Interleaved S16 comes in; the writer converts it to what the encoder takes first.
+    p->sample_fmt = p->codec->sample_fmts ? p->codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    p->time_base = AVRational{1, iSampleRate};
+    if (bGlobalHeader)
+        p->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return pStream;
+}
+
+AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec, int iBitrate,
+                            int iWidth, int iHeight, int iFps, int iGopSize, bool bGlobalHeader)
+{
+    AVStream* pStream = NewStream(pContext, eCodecId, pCodec);
+    if (!pStream)
+        return nullptr;
+    AVCodecContext* p = pCodec.get();
+    p->bit_rate = iBitrate;
+    p->width = iWidth;
+    p->height = iHeight;
+    p->time_base = AVRational{1, iFps};
+    p->framerate = AVRational{iFps, 1};
+    p->gop_size = iGopSize;
+    p->pix_fmt = AV_PIX_FMT_YUV420P;
+    if (bGlobalHeader)
+        p->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return pStream;
+}
+
+// The whole-number rates of the MPEG-1 and MPEG-2 frame-rate table. The MPEG-2 encoder would
+// write any other rate with a rate extension, which its main profile does not allow.
+bool IsStandardMpegFrameRate(int iFps)
+{
+    for (const int iStandard : {24, 25, 30, 50, 60})
+        if (iFps == iStandard)
+            return true;
+    return false;
+}
+
+tFFMpegEncoder* OpenOutputWithMP4Params(const char* path, const char* shortName, tAudioParamsMP4& audio,
+                                        tVideoParamsMP4& video, bool videoOnly)
+{
+    return OpenOutput(path, shortName, CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, videoOnly);
+}
+} // namespace
+
+AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+{
+    const int iIndex = *static_cast<const enumAudioBitrate3GP*>(pParams);
+    if (iIndex < 0 || iIndex >= iCount3gpAudioBitrates)
+        return nullptr;
+    return CreateAudioStream(pContext, eCodecId, pCodec, piAudioBitrates3gp[iIndex], 8000, 1, true);
+}
+
+AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+{
+    const auto* pAudio = static_cast<const tAudioParamsMP4*>(pParams);
+    return CreateAudioStream(pContext, eCodecId, pCodec, pAudio->iBitrate, pAudio->iSampleRate, pAudio->iChannels,
+                             true);
+}
+
+AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+{
+    const auto* pAudio = static_cast<const tAudioParamsMP4*>(pParams);
+    return CreateAudioStream(pContext, eCodecId, pCodec, pAudio->iBitrate, pAudio->iSampleRate, pAudio->iChannels,
+                             false);
+}
+
+AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+{
+    const auto* pVideo = static_cast<const tVideoParams3GP*>(pParams);
+    const int iIndex = pVideo->iResolution;
+    if (iIndex < 0 || iIndex >= iCount3gpResolutions)
+        return nullptr;
+    return CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, piVIdeoWidth[iIndex], piVIdeoHeight[iIndex],
+                             pVideo->iFps, pVideo->iGopSize, true);
+}
+
+AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+{
+    const auto* pVideo = static_cast<const tVideoParamsMP4*>(pParams);
+    return CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, pVideo->iWidth, pVideo->iHeight,
+                             pVideo->iFps, pVideo->iGopSize, true);
+}
+
+AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+{
+    const auto* pVideo = static_cast<const tVideoParamsMP4*>(pParams);
+    if (!IsStandardMpegFrameRate(pVideo->iFps))
+        return nullptr;
+    AVStream* pStream = CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, pVideo->iWidth,
+                                          pVideo->iHeight, pVideo->iFps, pVideo->iGopSize, false);
+    if (pStream && eCodecId == AV_CODEC_ID_MPEG1VIDEO)
+        pCodec->mb_decision = FF_MB_DECISION_RD;
+    return pStream;
+}
+
+tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
+                              tVideoParams3GP video, bool videoOnly)
+{
+    return OpenOutput(path, eVersion == VERSION_3GP ? "3gp" : "3g2", CreateAudioStream3GP, &eAudio,
+                      CreateVideoStream3GP, &video, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+{
+    return OpenOutputWithMP4Params(path, "mp4", audio, video, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+{
+    return OpenOutputWithMP4Params(path, "psp", audio, video, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+{
+    return OpenOutputWithMP4Params(path, "mov", audio, video, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+{
+    return OpenOutputWithMP4Params(path, "swf", audio, video, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+{
+    return OpenOutputWithMP4Params(path, "flv", audio, video, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                              bool videoOnly)
+{
+    const char* shortName = eFormat == MPEG_FORMAT_PS ? "mpeg" : eFormat == MPEG_FORMAT_TS ? "mpegts" : "dvd";
+    return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly);
+}

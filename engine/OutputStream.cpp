@@ -1,0 +1,87 @@
+#include "OutputStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+tFFMpegEncoder* Open3GP(const char* path, enum3GPVersion eVersion, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                        bool videoOnly)
+{
+    // The AMR-NB rate must be valid even for a video-only file.
+    enumAudioBitrate3GP eAudio = AMR_475;
+    tVideoParams3GP video3gp{};
+    if (!ConvertAndPrepareAudioParams3GP(audio, eAudio) || !ConvertAndPrepareVideoParams3GP(video, video3gp))
+        return nullptr;
+    return OpenOutput3GP(path, eVersion, eAudio, video3gp, videoOnly);
+}
+
+tFFMpegEncoder* OpenOutputOfKind(const char* path, const tCodecParams& params)
+{
+    const tAudioParamsMP4 audio{params.iAudioBitrate, params.iAudioSampleRate, params.iAudioChannels};
+    const tVideoParamsMP4 video{params.iVideoBitrate, params.iWidth, params.iHeight, params.iFps, params.iGopSize};
+    const bool bVideoOnly = !params.bAudioEnabled;
+    switch (params.eOutputCodec) {
+    case OUTPUT_MP4:
+        return OpenOutputMP4(path, audio, video, bVideoOnly);
+    case OUTPUT_PSP:
+        return OpenOutputPSP(path, audio, video, bVideoOnly);
+    case OUTPUT_MOV:
+        return OpenOutputMOV(path, audio, video, bVideoOnly);
+    case OUTPUT_SWF:
+        return OpenOutputSWF(path, audio, video, bVideoOnly);
+    case OUTPUT_FLV:
+        return OpenOutputFLV(path, audio, video, bVideoOnly);
+    case OUTPUT_MPG:
+        return OpenOutputMPG(path, MPEG_FORMAT_PS, audio, video, bVideoOnly);
+    case OUTPUT_M2V:
+        return OpenOutputMPG(path, MPEG_FORMAT_TS, audio, video, bVideoOnly);
+    case OUTPUT_VOB:
+        return OpenOutputMPG(path, MPEG_FORMAT_DVD, audio, video, bVideoOnly);
+    case OUTPUT_3GP:
+        return Open3GP(path, VERSION_3GP, audio, video, bVideoOnly);
+    case OUTPUT_3G2:
+        return Open3GP(path, VERSION_3G2, audio, video, bVideoOnly);
+    }
+    return nullptr;
+}
+} // namespace
+
+OutputStream::OutputStream(const char* path, const tCodecParams& params)
+    : m_pEncoder(OpenOutputOfKind(path, params))
+{
+    if (!m_pEncoder)
+        throw "Can't create output stream with this parameters.";
+    if (params.bAudioEnabled) {
+        m_iAudioBufferSize = 2 * GetAudioFrameSize(m_pEncoder.get());
+        m_pAudioBuffer = std::make_unique<uint8_t[]>(m_iAudioBufferSize);
+    }
+}
+
+OutputStream::~OutputStream() = default;
+
+void OutputStream::WriteNextVideoFrame(AVFrame* picture)
+{
+    if (!m_pEncoder)
+        throw "Can't write to nonopened codec.";
+    if (!WriteVideoFrame(m_pEncoder.get(), picture))
+        throw "Can't write next video frame.";
+}
+
+void OutputStream::WriteNextAudioFrame(const void* data, int bytes)
+{
+    if (!m_pAudioBuffer || !data)
+        return;
+    const uint8_t* pSource = static_cast<const uint8_t*>(data);
+    while (bytes > 0) {
+        const int iTake = std::min(m_iAudioBufferSize - m_iAudioBufferFill, bytes);
+        std::memcpy(m_pAudioBuffer.get() + m_iAudioBufferFill, pSource, iTake);
+        m_iAudioBufferFill += iTake;
+        pSource += iTake;
+        bytes -= iTake;
+        if (m_iAudioBufferFill == m_iAudioBufferSize) {
+            // A lost audio frame must not stop the conversion; pictures carry the errors.
+            WriteAudioFrame(m_pEncoder.get(), reinterpret_cast<const short*>(m_pAudioBuffer.get()));
+            m_iAudioBufferFill = 0;
+        }
+    }
+}

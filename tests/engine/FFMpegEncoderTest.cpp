@@ -1,0 +1,205 @@
+#include "FFMpegEncoder.h"
+#include "Fixtures.h"
+#include "Oracle.h"
+#include "SyntheticClip.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+const tAudioParamsMP4 AAC_STEREO{128000, 44100, 2};
+const tAudioParamsMP4 MP2_STEREO{192000, 48000, 2};
+const tVideoParamsMP4 QVGA_25{256000, 320, 240, 25, 12};
+const tVideoParamsMP4 CIF_25{256000, 352, 288, 25, 12};
+
+std::string OutPath(const std::string& name)
+{
+    return TempOutputDir() + "/" + name;
+}
+
+using EncoderOwner = FFMpegEncoderPtr;
+using FrameOwner = std::unique_ptr<AVFrame, void (*)(AVFrame*)>;
+
+FrameOwner Picture(tFFMpegEncoder* pEncoder)
+{
+    return FrameOwner(CreateFrame(pEncoder), FreeFrame);
+}
+} // namespace
+
+TEST(FFMpegEncoder, NullHandleAnswersWithoutTouchingAnything)
+{
+    EXPECT_EQ(GetAudioFrameSize(nullptr), -1);
+    EXPECT_EQ(CalcStreamPosition(nullptr, STREAM_VIDEO), -1.0);
+    EXPECT_EQ(OutputFileSize(nullptr), -1);
+    EXPECT_EQ(CreateFrame(nullptr), nullptr);
+    EXPECT_FALSE(WriteVideoFrame(nullptr, nullptr));
+    EXPECT_FALSE(WriteAudioFrame(nullptr, nullptr));
+    EXPECT_FALSE(InitBuffers(nullptr, true));
+    FreeFrame(nullptr);
+    CloseOutput(nullptr);
+}
+
+TEST(FFMpegEncoder, FrameHasOnePictureBufferWithThePlanesLaidOverIt)
+{
+    EXPECT_EQ(FrameDataSize(176, 144, AV_PIX_FMT_YUV420P), 176 * 144 * 3 / 2);
+    EXPECT_EQ(FrameDataSize(175, 143, AV_PIX_FMT_RGB24), 175 * 143 * 3);
+    FrameOwner frame(CreateFrame(176, 144, AV_PIX_FMT_YUV420P), FreeFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width, 176);
+    EXPECT_EQ(frame->height, 144);
+    EXPECT_EQ(frame->linesize[0], 176);
+    EXPECT_EQ(frame->data[1], frame->data[0] + 176 * 144);
+    EXPECT_EQ(frame->data[2], frame->data[1] + 88 * 72);
+    EXPECT_EQ(CreateFrame(0, 144, AV_PIX_FMT_YUV420P), nullptr);
+    EXPECT_EQ(CreateFrame(176, 144, AV_PIX_FMT_NONE), nullptr);
+}
+
+TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
+{
+    const std::string path = OutPath("writer-video-only.mp4");
+    {
+        EncoderOwner pEncoder(OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true));
+        ASSERT_NE(pEncoder, nullptr);
+        EXPECT_EQ(pEncoder->pVideoStream->index, 0);
+        EXPECT_EQ(pEncoder->pAudioStream, nullptr);
+        EXPECT_EQ(pEncoder->pAudioFrame, nullptr);
+        EXPECT_EQ(GetAudioFrameSize(pEncoder.get()), -1);
+        const std::vector<int16_t> samples(4096);
+        EXPECT_FALSE(WriteAudioFrame(pEncoder.get(), samples.data()));
+        EXPECT_EQ(CalcStreamPosition(pEncoder.get(), STREAM_AUDIO), 0.0);
+        EXPECT_GT(OutputFileSize(pEncoder.get()), 0);
+        FrameOwner picture = Picture(pEncoder.get());
+        PaintPicture(picture.get(), 0);
+        EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
+    }
+    const auto probe = ProbeFile(path);
+    ASSERT_FALSE(probe.is_null());
+    EXPECT_EQ(probe["streams"].size(), 1u);
+}
+
+TEST(FFMpegEncoder, StreamPositionsFollowWhatWasWritten)
+{
+    EncoderOwner pEncoder(OpenOutputMP4(OutPath("writer-positions.mp4").c_str(), AAC_STEREO, QVGA_25, false));
+    ASSERT_NE(pEncoder, nullptr);
+    EXPECT_EQ(pEncoder->pVideoStream->index, 0);
+    EXPECT_EQ(pEncoder->pAudioStream->index, 1);
+    EXPECT_EQ(GetAudioFrameSize(pEncoder.get()), 2048);
+    EXPECT_EQ(CalcStreamPosition(pEncoder.get(), STREAM_VIDEO), 0.0);
+
+    FrameOwner picture = Picture(pEncoder.get());
+    for (int i = 0; i < 25; ++i) {
+        PaintPicture(picture.get(), i);
+        picture->pts = 1000; // ignored: the writer numbers pictures itself
+        ASSERT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
+    }
+    EXPECT_EQ(picture->pts, 1000);
+    EXPECT_DOUBLE_EQ(CalcStreamPosition(pEncoder.get(), STREAM_VIDEO), 1.0);
+    EXPECT_DOUBLE_EQ(CalcStreamPosition(pEncoder.get(), static_cast<enumFFMpegStreamType>(7)), 1.0);
+
+    const std::vector<int16_t> tone = MakeTone(44100, 2, 1.0);
+    for (size_t i = 0; i + 2048 <= tone.size(); i += 2048)
+        ASSERT_TRUE(WriteAudioFrame(pEncoder.get(), tone.data() + i));
+    // AAC holds a frame or two back until the end; what came out is written up to its end.
+    const double dAudio = CalcStreamPosition(pEncoder.get(), STREAM_AUDIO);
+    EXPECT_GT(dAudio, 0.9);
+    EXPECT_LE(dAudio, 1.0);
+}
+
+TEST(FFMpegEncoder, PicturesGetConsecutiveTimestampsWhateverTheirOwn)
+{
+    const std::string path = OutPath("writer-pts.3gp");
+    {
+        EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 1, 10, 5}, true));
+        ASSERT_NE(pEncoder, nullptr);
+        FrameOwner picture = Picture(pEncoder.get());
+        const int64_t pts[] = {AV_NOPTS_VALUE, 7, 7, 3, 100, 0};
+        for (int i = 0; i < 6; ++i) {
+            PaintPicture(picture.get(), i);
+            picture->pts = pts[i];
+            picture->pict_type = AV_PICTURE_TYPE_I;
+            ASSERT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
+        }
+    }
+    const auto frames = ProbeFrames(path, "v:0");
+    ASSERT_EQ(frames["frames"].size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(std::stod(frames["frames"][i]["pts_time"].get<std::string>()), i / 10.0, 1e-3);
+        // Key frames come from the GOP size (5), not from the caller's picture type.
+        EXPECT_EQ(frames["frames"][i]["key_frame"], i % 5 == 0 ? 1 : 0) << i;
+    }
+}
+
+TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
+{
+    const struct {
+        enum3GPVersion eVersion;
+        const char* szName;
+        const char* szBrand;
+    } versions[] = {{VERSION_3GP, "3gp", "3gp"}, {VERSION_3G2, "3g2", "3g2"},
+                    {static_cast<enum3GPVersion>(5), "3g2", "3g2"}};
+    for (const auto& v : versions) {
+        const std::string path = OutPath(std::string("writer-version.") + v.szName + std::to_string(v.eVersion));
+        {
+            EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), v.eVersion, AMR_795, {64000, 1, 15, 12}, false));
+            ASSERT_NE(pEncoder, nullptr);
+            EXPECT_STREQ(pEncoder->pFormat->name, v.szName);
+            EXPECT_EQ(pEncoder->pVideoCodec->width, 176);
+            EXPECT_EQ(pEncoder->pAudioCodec->bit_rate, 7950);
+            EXPECT_EQ(GetAudioFrameSize(pEncoder.get()), 160);
+        }
+        const auto probe = ProbeFile(path);
+        ASSERT_FALSE(probe.is_null());
+        EXPECT_EQ(probe["format"]["tags"]["major_brand"].get<std::string>().substr(0, 3), v.szBrand);
+    }
+
+    const struct {
+        enumMpegFormat eFormat;
+        const char* szName;
+        AVCodecID eVideo;
+        int iMbDecision;
+    } formats[] = {{MPEG_FORMAT_PS, "mpeg", AV_CODEC_ID_MPEG1VIDEO, FF_MB_DECISION_RD},
+                   {MPEG_FORMAT_TS, "mpegts", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE},
+                   {MPEG_FORMAT_DVD, "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE},
+                   {static_cast<enumMpegFormat>(9), "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE}};
+    for (const auto& f : formats) {
+        EncoderOwner pEncoder(OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false));
+        ASSERT_NE(pEncoder, nullptr);
+        EXPECT_STREQ(pEncoder->pFormat->name, f.szName);
+        EXPECT_EQ(pEncoder->pVideoCodec->codec_id, f.eVideo);
+        EXPECT_EQ(pEncoder->pVideoCodec->mb_decision, f.iMbDecision);
+        EXPECT_EQ(pEncoder->pAudioCodec->codec_id, AV_CODEC_ID_MP2);
+        EXPECT_FALSE(pEncoder->pVideoCodec->flags & AV_CODEC_FLAG_GLOBAL_HEADER);
+    }
+}
+
+TEST(FFMpegEncoder, BadIndicesAndUnknownContainersOpenNothing)
+{
+    const std::string path = OutPath("writer-bad.3gp");
+    EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, static_cast<enumAudioBitrate3GP>(8), {64000, 1, 15, 12}, false),
+              nullptr);
+    EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 5, 15, 12}, true), nullptr);
+    EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, -1, 15, 12}, true), nullptr);
+    tAudioParamsMP4 audio = AAC_STEREO;
+    tVideoParamsMP4 video = QVGA_25;
+    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video,
+                         false),
+              nullptr);
+    EXPECT_EQ(OpenOutputMP4(nullptr, AAC_STEREO, QVGA_25, false), nullptr);
+}
+
+TEST(FFMpegEncoder, NameIsAlwaysALocalFile)
+{
+    // A name that looks like another FFmpeg protocol is still just a file name.
+    const std::string dir = TempOutputDir();
+    const std::string relative = "pipe:writer-protocol.mp4";
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    {
+        EncoderOwner pEncoder(OpenOutputMP4(relative.c_str(), AAC_STEREO, QVGA_25, true));
+        ASSERT_NE(pEncoder, nullptr);
+    }
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + relative));
+}
