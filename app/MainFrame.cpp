@@ -24,8 +24,6 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "StartPicture.xpm"
-
 namespace {
 enum {
     ID_SELECT_INPUT_FILE = 1000,
@@ -67,7 +65,7 @@ const int iMaxFirstPictureAttempts = 100;
 
 wxBitmap StartPicture()
 {
-    return wxBitmap(start_picture_xpm);
+    return wxBitmap(startPicture_xpm);
 }
 
 void ShowError(const wxString& message)
