@@ -54,6 +54,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(RangeBarBitmapsModule, wxModule);
 
 wxBEGIN_EVENT_TABLE(RangeBarCtrl, wxControl)
     EVT_LEFT_DOWN(RangeBarCtrl::OnLMouseDown)
+    EVT_LEFT_DCLICK(RangeBarCtrl::OnLMouseDown) // a quick second press is still a press
     EVT_MOTION(RangeBarCtrl::OnMouseMove)
     EVT_LEFT_UP(RangeBarCtrl::OnLMouseUp)
     EVT_MOUSE_CAPTURE_LOST(RangeBarCtrl::OnMouseCaptureLost)

@@ -13,6 +13,7 @@ const wxSize SelectCropCtrl::minimalCropSize(24, 24);
 
 wxBEGIN_EVENT_TABLE(SelectCropCtrl, wxControl)
     EVT_LEFT_DOWN(SelectCropCtrl::OnLMouseDown)
+    EVT_LEFT_DCLICK(SelectCropCtrl::OnLMouseDown) // a quick second press is still a press
     EVT_MOTION(SelectCropCtrl::OnMouseMove)
     EVT_LEFT_UP(SelectCropCtrl::OnLMouseUp)
     EVT_MOUSE_CAPTURE_LOST(SelectCropCtrl::OnMouseCaptureLost)
@@ -104,8 +105,10 @@ wxRect SelectCropCtrl::CalcImagePosition(const wxRect& clientRect) const
         return wxRect();
     const int iWidth = m_bitmap.GetWidth();
     const int iHeight = m_bitmap.GetHeight();
-    const wxSize available =
-        m_noScaleToFit ? wxSize(iWidth, iHeight) : wxSize(clientRect.width - 2, clientRect.height - 2);
+    // The margin leaves room for the corner handles, which reach outside the picture.
+    const int iMargin = movePointOffset.x + 1;
+    const wxSize available = m_noScaleToFit ? wxSize(iWidth, iHeight)
+                                            : wxSize(clientRect.width - 2 * iMargin, clientRect.height - 2 * iMargin);
 
     wxRect image;
     wxSize spare;
@@ -120,7 +123,7 @@ wxRect SelectCropCtrl::CalcImagePosition(const wxRect& clientRect) const
     if (m_noScaleToFit)
         image.SetPosition(wxPoint((clientRect.width - iWidth) / 2, (clientRect.height - iHeight) / 2));
     else
-        image.SetPosition(wxPoint(spare.x / 2 + 1, spare.y / 2 + 1));
+        image.SetPosition(wxPoint(spare.x / 2 + iMargin, spare.y / 2 + iMargin));
     return image;
 }
 
