@@ -1,5 +1,6 @@
 #include "AudioSettingsPanel.h"
 
+#include "LabelledBoxSizer.h"
 #include "SettingsEvents.h"
 
 #include <wx/checkbox.h>
@@ -26,7 +27,7 @@ AudioSettingsPanel::AudioSettingsPanel(const AudioSettingsTable& table, wxWindow
                                        const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_Table(table)
 {
-    auto* pBoxSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Audio settings");
+    auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Audio settings");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
 
     m_pEnabled = new wxCheckBox(pBox, ID_ENABLED, "Enabled");

@@ -1,5 +1,6 @@
 #include "AudioSettingsPanel3GP.h"
 
+#include "LabelledBoxSizer.h"
 #include "SettingsEvents.h"
 
 #include <wx/checkbox.h>
@@ -23,7 +24,7 @@ AudioSettingsPanel3GP::AudioSettingsPanel3GP(wxWindow* parent, int id, const wxP
                                              long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
-    auto* pBoxSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Audio settings");
+    auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Audio settings");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
 
     m_pEnabled = new wxCheckBox(pBox, ID_ENABLED, "Enabled");

@@ -38,7 +38,8 @@ CodecPropsDlg::CodecPropsDlg(const tCodecParams& params, bool showCodecChoice, w
             pChoice->Append(GetCodecName(i));
         pChoice->SetSelection(iFamily);
         auto* pRow = new wxBoxSizer(wxHORIZONTAL);
-        pRow->Add(new wxStaticText(this, wxID_ANY, "Codec:"), 0, wxALL | wxEXPAND | wxALIGN_BOTTOM, 5);
+        // Centred beside the choice: the toolkit refuses an expanded item that is also aligned.
+        pRow->Add(new wxStaticText(this, wxID_ANY, "Codec:"), 0, wxALL | wxALIGN_CENTRE_VERTICAL, 5);
         pRow->Add(pChoice, 1, wxALL | wxEXPAND, 5);
         pSizer->Add(pRow, 0, wxALL | wxEXPAND, 0);
     }
@@ -61,7 +62,8 @@ const tCodecParams& CodecPropsDlg::GetCodecParams() const
 
 void CodecPropsDlg::SetNewPage(int familyIndex)
 {
-    if (m_pCurrentPage) {
+    const bool bReplacing = m_pCurrentPage != nullptr;
+    if (bReplacing) {
         m_pCurrentPage->Destroy();
         m_pCurrentPage = nullptr;
     }
@@ -69,6 +71,18 @@ void CodecPropsDlg::SetNewPage(int familyIndex)
     if (m_pCurrentPage)
         m_pPageArea->Add(m_pCurrentPage, 1, wxALL | wxEXPAND, 0);
     m_pPageArea->Layout();
+    if (bReplacing)
+        GrowToFit();
+}
+
+void CodecPropsDlg::GrowToFit()
+{
+    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+    SetMinSize(fitting);
+    wxSize size = GetSize();
+    size.IncTo(fitting);
+    SetSize(size);
+    Layout();
 }
 
 int CodecPropsDlg::GetCountSupportedCodecs()

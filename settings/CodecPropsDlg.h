@@ -35,6 +35,8 @@ public:
     static const char* const CODEC_NAMES[3];
 
 private:
+    // Pages differ in size: a new page that needs more room than the dialog has enlarges it.
+    void GrowToFit();
     void OnCodecSelected(wxCommandEvent& event);
 
     tCodecParams m_Params;

@@ -1,5 +1,6 @@
 #include "OutputFormatPanel.h"
 
+#include "LabelledBoxSizer.h"
 #include "SettingsEvents.h"
 
 #include <wx/radiobut.h>
@@ -20,7 +21,7 @@ OutputFormatPanel::OutputFormatPanel(int count, const wxString* names, wxWindow*
                                      const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_iCountFormats(std::max(count, 0))
 {
-    auto* pBoxSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Output format");
+    auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Output format");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
 
     pBoxSizer->AddStretchSpacer(1);

@@ -1,5 +1,6 @@
 #include "ResolutionPanel.h"
 
+#include "LabelledBoxSizer.h"
 #include "SettingsEvents.h"
 
 #include <wx/sizer.h>
@@ -29,7 +30,7 @@ ResolutionPanel::ResolutionPanel(wxWindow* parent, int id, const wxPoint& pos, c
                                  const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
-    auto* pBoxSizer = new wxStaticBoxSizer(wxHORIZONTAL, this, "Resolution (Width x Height)");
+    auto* pBoxSizer = new LabelledBoxSizer(wxHORIZONTAL, this, "Resolution (Width x Height)");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
 
     m_pWidth = new wxSpinCtrl(pBox, ID_SIZE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,

@@ -1,5 +1,6 @@
 #include "ResolutionPanel3GP.h"
 
+#include "LabelledBoxSizer.h"
 #include "SettingsEvents.h"
 
 #include <wx/radiobut.h>
@@ -28,7 +29,7 @@ ResolutionPanel3GP::ResolutionPanel3GP(wxWindow* parent, int id, const wxPoint& 
                                        long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
-    auto* pBoxSizer = new wxStaticBoxSizer(wxVERTICAL, this, "Resolution (Width x Height)");
+    auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Resolution (Width x Height)");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
     for (int i = 0; i < iCountSizes; ++i) {
         m_RadioButtons[i] = new wxRadioButton(pBox, ID_SIZE, wxString::Format("%ix%i", widths3gp[i], heights3gp[i]),
@@ -37,7 +38,10 @@ ResolutionPanel3GP::ResolutionPanel3GP(wxWindow* parent, int id, const wxPoint& 
     }
     m_RadioButtons[m_iSelectedIndex]->SetValue(true);
     SetSizer(pBoxSizer);
-    SetMinSize(wxSize(155, 100));
+    // At least 155 x 100, and never less than the labels need.
+    wxSize min = GetBestSize();
+    min.IncTo(wxSize(155, 100));
+    SetMinSize(min);
 }
 
 ResolutionPanel3GP::~ResolutionPanel3GP() = default;

@@ -1,5 +1,6 @@
 #include "VQualitySettingsPanel.h"
 
+#include "LabelledBoxSizer.h"
 #include "SettingsEvents.h"
 
 #include <wx/sizer.h>
@@ -13,6 +14,8 @@ namespace {
 enum { ID_QUALITY = 1000, ID_BITRATE = 1001, ID_FPS = 1002 };
 const int iFlags = wxALL | wxEXPAND;
 const long iSliderStyle = wxSL_HORIZONTAL | wxSL_AUTOTICKS;
+// Wide enough to pick a value with the mouse; the toolkit's default is a stub.
+const wxSize sliderSize(160, wxDefaultCoord);
 
 // True when the label had to change, i.e. the slider holds a value not shown or reported yet.
 bool ShowValue(wxStaticText* pLabel, const wxSlider* pSlider)
@@ -50,12 +53,12 @@ VQualitySettingsPanel::VQualitySettingsPanel(wxWindow* parent, int id, const wxP
                                              long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
-    auto* pBoxSizer = new wxStaticBoxSizer(wxHORIZONTAL, this, "Video quality settings");
+    auto* pBoxSizer = new LabelledBoxSizer(wxHORIZONTAL, this, "Video quality settings");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
 
-    m_pQuality = new wxSlider(pBox, ID_QUALITY, 10, 0, 20, wxDefaultPosition, wxDefaultSize, iSliderStyle);
-    m_pBitrate = new wxSlider(pBox, ID_BITRATE, 5000, 500, 15000, wxDefaultPosition, wxDefaultSize, iSliderStyle);
-    m_pFps = new wxSlider(pBox, ID_FPS, 15, 5, 15, wxDefaultPosition, wxDefaultSize, iSliderStyle);
+    m_pQuality = new wxSlider(pBox, ID_QUALITY, 10, 0, 20, wxDefaultPosition, sliderSize, iSliderStyle);
+    m_pBitrate = new wxSlider(pBox, ID_BITRATE, 5000, 500, 15000, wxDefaultPosition, sliderSize, iSliderStyle);
+    m_pFps = new wxSlider(pBox, ID_FPS, 15, 5, 15, wxDefaultPosition, sliderSize, iSliderStyle);
     m_pQualityLabel = new wxStaticText(pBox, wxID_ANY, "10");
     m_pBitrateLabel = new wxStaticText(pBox, wxID_ANY, "5000");
     m_pFpsLabel = new wxStaticText(pBox, wxID_ANY, "15");
@@ -68,8 +71,12 @@ VQualitySettingsPanel::VQualitySettingsPanel(wxWindow* parent, int id, const wxP
     auto* pLabels = new wxBoxSizer(wxVERTICAL);
     for (wxSlider* pSlider : {m_pQuality, m_pBitrate, m_pFps})
         pSliders->Add(pSlider, 1, iFlags, 0);
-    for (wxStaticText* pLabel : {m_pQualityLabel, m_pBitrateLabel, m_pFpsLabel})
+    // Room for the widest value any slider can hold, so that the column never has to grow.
+    const int iLabelWidth = m_pBitrateLabel->GetTextExtent("15000").x;
+    for (wxStaticText* pLabel : {m_pQualityLabel, m_pBitrateLabel, m_pFpsLabel}) {
+        pLabel->SetMinSize(wxSize(iLabelWidth, wxDefaultCoord));
         pLabels->Add(pLabel, 1, iFlags, 0);
+    }
 
     pBoxSizer->Add(pCaptions, 0, iFlags, 5);
     pBoxSizer->Add(pSliders, 1, iFlags, 5);
