@@ -19,6 +19,8 @@ public:
     // Frees every queued frame (its references to picture buffers go with it).
     void Flush();
     int Size() const { return m_iCount; }
+    // The oldest frame, still queued; null when empty.
+    const AVFrame* Front() const { return m_pHead ? m_pHead->frame.get() : nullptr; }
 
 private:
     struct Node {

@@ -23,6 +23,10 @@ bool IsPlausibleFps(double dFps)
     return std::isfinite(dFps) && dFps >= 0.5 && dFps <= 300.0;
 }
 
+// Bytes of one stored AMR frame, its mode byte included, by the mode in that byte.
+const uint8_t kAmrNbFrameSizes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
+const uint8_t kAmrWbFrameSizes[16] = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
+
 double RateOf(AVRational rate)
 {
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
@@ -120,6 +124,12 @@ void InputStream::InitAudioStream()
                                 "Can't open audio codec.", false);
     if (m_pAudioCodec->sample_rate <= 0 || m_pAudioCodec->ch_layout.nb_channels <= 0)
         throw "Can't open audio codec.";
+    // 3GPP files may store many AMR frames in one packet, and the decoder takes only the first.
+    const AVCodecID eCodec = m_pAudioCodec->codec_id;
+    if (eCodec == AV_CODEC_ID_AMR_NB)
+        m_pAmrFrameSizes = kAmrNbFrameSizes;
+    else if (eCodec == AV_CODEC_ID_AMR_WB)
+        m_pAmrFrameSizes = kAmrWbFrameSizes;
 }
 
 void InputStream::InitVideoStream()
@@ -322,14 +332,32 @@ void InputStream::DecodeAudio()
     if (!IsAudioPresent() || m_AudioPackets.Size() == 0)
         return;
     const PacketPtr packet = m_AudioPackets.Get();
-    // The decoder takes the packet whole and gives every frame in it, however many.
-    if (!SendPacket(m_pAudioCodec.get(), packet.get(), [this] { ReceiveAudioFrames(); }))
-        return;
-    if (!ReceiveAudioFrames())
+    if (!SendAudio(*packet))
         return;
     const int64_t iTime = PacketTime(*packet);
     if (iTime != AV_NOPTS_VALUE)
         m_dAudioPosition = StreamTime(m_iAudioStream, iTime);
+}
+
+bool InputStream::SendAudio(const AVPacket& packet)
+{
+    // The decoder takes the packet whole and gives every frame in it, however many.
+    if (!m_pAmrFrameSizes)
+        return SendPacket(m_pAudioCodec.get(), &packet, [this] { ReceiveAudioFrames(); }) && ReceiveAudioFrames();
+
+    PacketPtr frame(av_packet_alloc());
+    if (!frame)
+        throw "Can't write to queue audio data.";
+    bool bDecoded = true;
+    for (int iOffset = 0; iOffset < packet.size;) {
+        const int iSize = std::min<int>(m_pAmrFrameSizes[(packet.data[iOffset] >> 3) & 0x0F], packet.size - iOffset);
+        frame->data = packet.data + iOffset;
+        frame->size = iSize;
+        bDecoded = SendPacket(m_pAudioCodec.get(), frame.get(), [this] { ReceiveAudioFrames(); }) &&
+                   ReceiveAudioFrames() && bDecoded;
+        iOffset += iSize;
+    }
+    return bDecoded;
 }
 
 void InputStream::DrainAudio()
@@ -421,6 +449,15 @@ AVFrame* InputStream::DecodeNextVideoFrame()
     m_pHandedOutFrame.reset(); // the previous picture's planes go back to the decoder
     if (!IsVideoPresent())
         return nullptr;
+    DecodeIntoFrameQueue();
+    if (m_VideoFrames.Size() == 0)
+        return nullptr;
+    return HandOut(m_VideoFrames.Get());
+}
+
+void InputStream::DecodeIntoFrameQueue()
+{
+    // At most the packets already queued and one more read: a call may yield no picture.
     while (m_VideoFrames.Size() == 0) {
         while (m_VideoPackets.Size() == 0 && !m_bAllDataRead)
             ReadPacket();
@@ -432,9 +469,15 @@ AVFrame* InputStream::DecodeNextVideoFrame()
         if (m_VideoPackets.Size() == 0 || m_bAllDataRead)
             break;
     }
-    if (m_VideoFrames.Size() == 0)
-        return nullptr;
-    return HandOut(m_VideoFrames.Get());
+}
+
+bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
+{
+    const int64_t iTime = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pkt_dts;
+    if (iTime == AV_NOPTS_VALUE)
+        return false;
+    dTime = StreamTime(m_iVideoStream, iTime);
+    return true;
 }
 
 AVFrame* InputStream::HandOut(FramePtr frame)
@@ -462,9 +505,7 @@ AVFrame* InputStream::HandOut(FramePtr frame)
     pHeader->colorspace = frame->colorspace;
     pHeader->chroma_location = frame->chroma_location;
 
-    const int64_t iTime = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pkt_dts;
-    if (iTime != AV_NOPTS_VALUE)
-        m_dVideoPosition = StreamTime(m_iVideoStream, iTime);
+    PictureTime(*frame, m_dVideoPosition);
     m_pHandedOutFrame = std::move(frame);
     return pHeader;
 }

@@ -79,9 +79,13 @@ private:
     void DrainVideo();
     bool ReceiveAudioFrames();
     bool ReceiveVideoFrames();
+    bool SendAudio(const AVPacket& packet);
     void QueueAudio(std::unique_ptr<char[]> samples, long iBytes);
     FramePtr MatchAnnouncedPicture(FramePtr frame);
+    void DecodeIntoFrameQueue();
     AVFrame* HandOut(FramePtr frame);
+    bool PictureTime(const AVFrame& frame, double& dTime) const;
+    bool SeekVideoNotAfter(double time);
     bool IsAudioDecoded() const;
     double StreamTime(int iStream, int64_t iTimestamp) const;
 
@@ -105,6 +109,7 @@ private:
     PacketPtr m_pReadPacket;         // what the demuxer reads into
     CodecContextPtr m_pAudioCodec;
     CodecContextPtr m_pVideoCodec;
+    const uint8_t* m_pAmrFrameSizes = nullptr; // AMR: frame sizes by mode, to split packets
     FramePtr m_pDecodedAudio;        // what the audio decoder's output is received into
     DecodedAudioConverter m_AudioConverter;
     SwsContextPtr m_pScaler;         // for pictures that differ from the announced size

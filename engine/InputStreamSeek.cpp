@@ -14,14 +14,27 @@ bool ToStreamTimestamp(double dTime, AVRational timeBase, int64_t& iTarget)
     iTarget = static_cast<int64_t>(dTarget);
     return true;
 }
+
+// The key frame at or before the target; before a stream's first key frame (a stream that
+// starts later than the file) that first key frame.
+bool SeekStream(AVFormatContext* pContext, int iStream, double dTime)
+{
+    int64_t iTarget = 0;
+    if (!ToStreamTimestamp(dTime, pContext->streams[iStream]->time_base, iTarget))
+        return false;
+    if (av_seek_frame(pContext, iStream, iTarget, AVSEEK_FLAG_BACKWARD) >= 0)
+        return true;
+    const int64_t iStart = pContext->streams[iStream]->start_time;
+    if (iStart != AV_NOPTS_VALUE && iTarget > iStart)
+        return false;
+    return av_seek_frame(pContext, iStream, iTarget, 0) >= 0;
+}
 } // namespace
 
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
 {
     if (IsAudioPresent() && !skipAudio) {
-        int64_t iTarget = 0;
-        if (!ToStreamTimestamp(time, m_pFormatContext->streams[m_iAudioStream]->time_base, iTarget) ||
-            av_seek_frame(m_pFormatContext.get(), m_iAudioStream, iTarget, AVSEEK_FLAG_BACKWARD) < 0)
+        if (!SeekStream(m_pFormatContext.get(), m_iAudioStream, time))
             return false;
         avcodec_flush_buffers(m_pAudioCodec.get());
         m_AudioPackets.Flush();
@@ -31,9 +44,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_dAudioPosition = time;
     }
     if (IsVideoPresent() && !skipVideo) {
-        int64_t iTarget = 0;
-        if (!ToStreamTimestamp(time, m_pFormatContext->streams[m_iVideoStream]->time_base, iTarget) ||
-            av_seek_frame(m_pFormatContext.get(), m_iVideoStream, iTarget, AVSEEK_FLAG_BACKWARD) < 0)
+        if (!SeekStream(m_pFormatContext.get(), m_iVideoStream, time))
             return false;
         avcodec_flush_buffers(m_pVideoCodec.get());
         m_VideoPackets.Flush();
@@ -96,14 +107,35 @@ bool InputStream::SeekAccurate(double time)
     if (!Seek(time, false, false))
         return false;
     if (IsVideoPresent()) {
-        Seek(time, true, false);
-        if (!CorrectVideoAfterSeek(time))
+        if (!SeekVideoNotAfter(time) || !CorrectVideoAfterSeek(time))
             return false;
         time = m_dVideoPosition;
     }
     if (IsAudioPresent()) {
         Seek(time, false, true);
         return CorrectAudioAfterSeek(time);
+    }
+    return true;
+}
+
+bool InputStream::SeekVideoNotAfter(double time)
+{
+    // Demuxers without an index (MPEG-TS, MPEG-PS) may land after the time, or where decoding
+    // only starts at a later key frame: step back until the first picture is not too late.
+    Seek(time, true, false);
+    for (double dBack = 1.0; dBack <= 32.0; dBack *= 2.0) {
+        try {
+            while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
+                DecodeIntoFrameQueue();
+        } catch (const char*) {
+            return false;
+        }
+        double dFirst = 0.0;
+        const AVFrame* pFirst = m_VideoFrames.Front();
+        if (!pFirst || !PictureTime(*pFirst, dFirst) || dFirst <= time)
+            return true;
+        if (!Seek(time - dBack, true, false))
+            return true;
     }
     return true;
 }

@@ -1,0 +1,348 @@
+#include "InputStream.h"
+
+#include "Fixtures.h"
+#include "Oracle.h"
+#include "StreamOracle.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+std::string ThrownText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const char* szMessage) {
+        return szMessage;
+    }
+    return "";
+}
+
+double ToDouble(const nlohmann::json& value)
+{
+    return value.is_string() ? std::atof(value.get<std::string>().c_str()) : value.get<double>();
+}
+
+struct DecodeResult {
+    long long iFrames = 0;
+    long long iAudioBytes = 0;
+    bool bFramesMatchInfo = true;
+};
+
+// Every picture of a video-only instance.
+long long DecodeAllPictures(InputStream& input, bool* pbMatchInfo = nullptr)
+{
+    const tMediaInfo info = input.GetInfo();
+    long long iFrames = 0;
+    while (!input.IsAllMediaEnded()) {
+        if (AVFrame* pFrame = input.DecodeNextVideoFrame()) {
+            ++iFrames;
+            if (pbMatchInfo && (pFrame->width != info.iWidth || pFrame->height != info.iHeight ||
+                                pFrame->format != info.ePixelFormat))
+                *pbMatchInfo = false;
+            av_free(pFrame);
+        }
+    }
+    return iFrames;
+}
+
+// Every audio byte of an audio-only instance, in chunks of 256 sample frames; the silence
+// padding the last chunk is counted too.
+long long DecodeAllAudio(InputStream& input)
+{
+    const int iChunk = 256 * 2 * input.GetInfo().iChannels;
+    std::vector<char> chunk(iChunk);
+    long long iBytes = 0;
+    while (!input.IsAllMediaEnded()) {
+        input.DecodeNextAudioFrame(chunk.data(), iChunk);
+        iBytes += iChunk;
+    }
+    return iBytes;
+}
+
+struct FixtureCase {
+    const char* szName;
+    bool bAudioDecodable; // the build has a decoder for the file's last audio stream
+    double dFps;          // what a player shows; 0 without video
+};
+
+const FixtureCase kFixtures[] = {
+    {"h264_aac_25.mp4", true, 25.0},
+    {"h264_aac_2997.mp4", true, 30000.0 / 1001},
+    {"two_audio.mp4", true, 25.0},
+    {"video_only.mp4", false, 25.0},
+    {"audio_only.m4a", true, 0.0},
+    {"mpeg2_mp2.ts", true, 25.0},
+    {"h264_vorbis.mkv", true, 25.0},
+    {"flv1_mp3.flv", true, 25.0},
+    {"vfr_phone.mkv", true, 18.0}, // 90 pictures in 5 s: 2 s at 30 fps, 3 s at 10 fps
+    {"h263_amr.3gp", true, 15.0},
+    {"odd_size_pcm.avi", true, 25.0},
+    {"quadrants.mp4", true, 25.0},
+    {"undecodable_audio.avi", false, 25.0},
+    {"faststart.mp4", true, 25.0},
+    {"pcm_6ch_big_packets.mkv", true, 0.0},
+    {"size_change.ts", false, 25.0},
+};
+
+class EveryFixture : public testing::TestWithParam<FixtureCase> {};
+} // namespace
+
+TEST_P(EveryFixture, OpensWithItsPropertiesAndDuration)
+{
+    const FixtureCase& c = GetParam();
+    const std::string path = FixturePath(c.szName);
+    const nlohmann::json probe = ProbeFile(path);
+    ASSERT_FALSE(probe.is_null());
+    InputStream input(path.c_str(), false, false);
+    const tMediaInfo info = input.GetInfo();
+
+    const int iAudio = LastStreamIndex(path, "audio");
+    if (c.bAudioDecodable) {
+        const nlohmann::json& stream = probe["streams"][iAudio];
+        EXPECT_TRUE(input.IsAudioPresent());
+        EXPECT_EQ(std::atoi(stream["sample_rate"].get<std::string>().c_str()), info.iSampleRate);
+        EXPECT_EQ(stream["channels"].get<int>(), info.iChannels);
+    } else {
+        EXPECT_FALSE(input.IsAudioPresent());
+        EXPECT_EQ(-1, info.iSampleRate);
+        EXPECT_EQ(-1, info.iChannels);
+    }
+
+    const int iVideo = LastStreamIndex(path, "video");
+    double dExpectedDuration = ToDouble(probe["format"]["duration"]) - 0.5;
+    if (c.dFps > 0) {
+        const nlohmann::json& stream = probe["streams"][iVideo];
+        ASSERT_TRUE(input.IsVideoPresent());
+        EXPECT_EQ(stream["width"].get<int>(), info.iWidth);
+        EXPECT_EQ(stream["height"].get<int>(), info.iHeight);
+        EXPECT_STREQ(stream["pix_fmt"].get<std::string>().c_str(), av_get_pix_fmt_name(info.ePixelFormat));
+        EXPECT_NEAR(c.dFps, info.dFps, 0.02 * c.dFps);
+        EXPECT_EQ(av_image_get_buffer_size(info.ePixelFormat, info.iWidth, info.iHeight, 1),
+                  input.GetVideoFrameBufferSize());
+        dExpectedDuration -= 2.0 / info.dFps;
+    } else {
+        EXPECT_FALSE(input.IsVideoPresent());
+        EXPECT_EQ(-1, info.iWidth);
+        EXPECT_EQ(-1, info.iHeight);
+        EXPECT_EQ(AV_PIX_FMT_NONE, info.ePixelFormat);
+        EXPECT_EQ(-1.0, info.dFps);
+        EXPECT_EQ(0, input.GetVideoFrameBufferSize());
+    }
+    EXPECT_NEAR(dExpectedDuration, input.GetDuration(), 1e-3);
+    EXPECT_NEAR(ToDouble(probe["format"]["start_time"]), input.GetStartTime(), 1e-3);
+}
+
+TEST_P(EveryFixture, DecodesEveryPictureAndAllTheAudio)
+{
+    const FixtureCase& c = GetParam();
+    const std::string path = FixturePath(c.szName);
+    if (c.dFps > 0) {
+        InputStream video(path.c_str(), true, false);
+        bool bMatchInfo = true;
+        EXPECT_EQ(CountedFrames(path, LastStreamIndex(path, "video")), DecodeAllPictures(video, &bMatchInfo));
+        EXPECT_TRUE(bMatchInfo) << "a picture differs from the announced size or format";
+        EXPECT_TRUE(video.IsVideoEnded());
+        EXPECT_EQ(nullptr, video.DecodeNextVideoFrame());
+    }
+    if (c.bAudioDecodable) {
+        InputStream audio(path.c_str(), false, true);
+        const tMediaInfo info = audio.GetInfo();
+        const long long iExpected = DecodedAudioBytesOf(path, LastStreamIndex(path, "audio"));
+        const long long iDecoded = DecodeAllAudio(audio);
+        // Within one audio frame (2048 samples at most here) and our last chunk's padding.
+        const long long iTolerance = (2048 + 256) * 2LL * info.iChannels;
+        EXPECT_GE(iDecoded, iExpected - iTolerance);
+        EXPECT_LE(iDecoded, iExpected + iTolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixture, testing::ValuesIn(kFixtures),
+                         [](const testing::TestParamInfo<FixtureCase>& info) {
+                             std::string name = info.param.szName;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(InputStream, VariableRateIsWhatThePicturesAverage)
+{
+    // The container claims 30 fps; a player counts the pictures over the time they cover.
+    const std::string path = FixturePath("vfr_phone.mkv");
+    const nlohmann::json probe = ProbeFile(path);
+    const double dAverage = CountedFrames(path, 0) / ToDouble(probe["format"]["duration"]);
+    EXPECT_NEAR(dAverage, InputStream(path.c_str(), true, false).GetInfo().dFps, 0.03 * dAverage);
+}
+
+TEST(InputStream, RefusesWhatItCannotRead)
+{
+    const struct {
+        const char* szFixture;
+        bool bSkipAudio;
+        bool bSkipVideo;
+        const char* szMessage;
+    } kCases[] = {
+        {"not_media.mp4", false, false, "Can't open input file."},
+        {"empty.mp4", false, false, "Can't open input file."},
+        {"truncated_10.mp4", false, false, "Can't open input file."},
+        {"truncated_50.mp4", false, false, "Can't open input file."},
+        {"truncated_90.mp4", false, false, "Can't open input file."},
+        {"no_such_file.mp4", false, false, "Can't open input file."},
+        {"h264_aac_25.mp4", true, true,
+         "Input file is empty, can't find audio or video streams. Or all streams is skipped."},
+        {"audio_only.m4a", true, false,
+         "Input file is empty, can't find audio or video streams. Or all streams is skipped."},
+        {"undecodable_audio.avi", false, true,
+         "Input file is empty, can't find supported audio or video streams. Or all streams is skipped."},
+    };
+    for (const auto& c : kCases) {
+        const std::string path = FixturePath(c.szFixture);
+        EXPECT_EQ(c.szMessage, ThrownText([&] { InputStream(path.c_str(), c.bSkipAudio, c.bSkipVideo); }))
+            << c.szFixture;
+    }
+    EXPECT_EQ("Can't open input file.", ThrownText([] { InputStream(nullptr, false, false); }));
+}
+
+TEST(InputStream, DamagedFilesDecodeWhatTheyCan)
+{
+    for (const char* szName : {"truncated_faststart_50.mp4", "overwritten_middle.ts"}) {
+        const std::string path = FixturePath(szName);
+        InputStream video(path.c_str(), true, false);
+        InputStream audio(path.c_str(), false, true);
+        const long long iFrames = DecodeAllPictures(video);
+        EXPECT_GT(iFrames, 0) << szName;
+        EXPECT_GE(iFrames, CountedFrames(path, LastStreamIndex(path, "video")) - 2) << szName;
+        EXPECT_GT(DecodeAllAudio(audio), 0) << szName;
+    }
+}
+
+TEST(InputStream, AfterTheEndAudioIsSilence)
+{
+    InputStream audio(FixturePath("audio_only.m4a").c_str(), false, false);
+    DecodeAllAudio(audio);
+    EXPECT_TRUE(audio.IsAudioEnded());
+    std::vector<char> buffer(8192, 0x55);
+    audio.DecodeNextAudioFrame(buffer.data(), 8192);
+    EXPECT_EQ(std::vector<char>(8192, 0), buffer);
+    EXPECT_TRUE(audio.IsAudioEnded());
+    EXPECT_EQ("Invalid buffer or buffer size on decoding audio.",
+              ThrownText([&] { audio.DecodeNextAudioFrame(nullptr, 8192); }));
+    EXPECT_EQ("Invalid buffer or buffer size on decoding audio.",
+              ThrownText([&] { audio.DecodeNextAudioFrame(buffer.data(), 0); }));
+}
+
+TEST(InputStream, PositionIsThatOfTheStreamsPresent)
+{
+    const std::string path = FixturePath("h264_aac_25.mp4");
+    InputStream video(path.c_str(), true, false);
+    InputStream audio(path.c_str(), false, true);
+    for (int i = 0; i < 30; ++i) {
+        av_free(video.DecodeNextVideoFrame());
+        char chunk[8192];
+        audio.DecodeNextAudioFrame(chunk, sizeof chunk);
+    }
+    EXPECT_GT(video.GetVideoPosition(), 0.3);
+    EXPECT_EQ(video.GetVideoPosition(), video.GetPosition());
+    EXPECT_GT(audio.GetAudioPosition(), 0.3);
+    EXPECT_EQ(audio.GetAudioPosition(), audio.GetPosition());
+}
+
+TEST(InputStream, HandedOutPictureStaysValidUntilTheNextDecode)
+{
+    InputStream video(FixturePath("quadrants.mp4").c_str(), true, false);
+    AVFrame* pFrame = nullptr;
+    while (!(pFrame = video.DecodeNextVideoFrame()))
+        ASSERT_FALSE(video.IsVideoEnded());
+    // Top-left quadrant is red: high V (Cr) in YUV.
+    EXPECT_GT(pFrame->data[2][0], 200);
+    EXPECT_GT(pFrame->data[0][pFrame->linesize[0] * 200 + 300], 200); // bottom-right white
+    // The header holds no references of its own: either release works.
+    av_frame_free(&pFrame);
+}
+
+namespace {
+// The AMR audio of h263_amr.3gp rewritten with `iFramesPerPacket` AMR frames in each
+// packet, as old phones store it (in Matroska: FFmpeg's own 3GP writer refuses such packets).
+std::string RepackAmr(int iFramesPerPacket)
+{
+    const std::string in = FixturePath("h263_amr.3gp");
+    const std::string out = TempOutputDir() + "/amr_packed.mkv";
+    AVFormatContext* pIn = nullptr;
+    if (avformat_open_input(&pIn, in.c_str(), nullptr, nullptr) < 0)
+        return "";
+    InputFormatContextPtr input(pIn);
+    avformat_find_stream_info(pIn, nullptr);
+    const int iAudio = av_find_best_stream(pIn, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+
+    AVFormatContext* pOut = nullptr;
+    avformat_alloc_output_context2(&pOut, nullptr, "matroska", out.c_str());
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> output(pOut, [](AVFormatContext* p) {
+        avio_closep(&p->pb);
+        avformat_free_context(p);
+    });
+    AVStream* pStream = avformat_new_stream(pOut, nullptr);
+    avcodec_parameters_copy(pStream->codecpar, pIn->streams[iAudio]->codecpar);
+    pStream->codecpar->codec_tag = 0;
+    pStream->time_base = pIn->streams[iAudio]->time_base;
+    if (avio_open(&pOut->pb, out.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(pOut, nullptr) < 0)
+        return "";
+
+    PacketPtr packet(av_packet_alloc());
+    std::vector<uint8_t> pending;
+    int64_t iFirstPts = 0;
+    int64_t iDuration = 0;
+    int iFrames = 0;
+    auto writePending = [&] {
+        PacketPtr merged(av_packet_alloc());
+        av_new_packet(merged.get(), static_cast<int>(pending.size()));
+        std::copy(pending.begin(), pending.end(), merged->data);
+        merged->pts = merged->dts = av_rescale_q(iFirstPts, pIn->streams[iAudio]->time_base, pStream->time_base);
+        merged->duration = av_rescale_q(iDuration, pIn->streams[iAudio]->time_base, pStream->time_base);
+        merged->stream_index = 0;
+        av_interleaved_write_frame(pOut, merged.get());
+        pending.clear();
+        iDuration = 0;
+        iFrames = 0;
+    };
+    while (av_read_frame(pIn, packet.get()) >= 0) {
+        if (packet->stream_index == iAudio) {
+            if (iFrames == 0)
+                iFirstPts = packet->pts;
+            pending.insert(pending.end(), packet->data, packet->data + packet->size);
+            iDuration += packet->duration;
+            if (++iFrames == iFramesPerPacket)
+                writePending();
+        }
+        av_packet_unref(packet.get());
+    }
+    if (iFrames > 0)
+        writePending();
+    av_write_trailer(pOut);
+    return out;
+}
+} // namespace
+
+TEST(InputStream, PacketsOfManyAudioFramesDecodeWhole)
+{
+    const std::string path = RepackAmr(10);
+    ASSERT_FALSE(path.empty());
+    const CommandResult sizes =
+        RunCommand({"ffprobe", "-v", "error", "-show_entries", "packet=size", "-of", "csv=p=0", path});
+    ASSERT_EQ("320\n", sizes.output.substr(0, 4)); // ten 12.2 kbit/s frames of 32 bytes
+
+    // ffmpeg's own decoder takes only the first frame of each such packet, so the measure
+    // is the file as ffmpeg wrote it, one frame per packet.
+    const std::string original = FixturePath("h263_amr.3gp");
+    const long long iExpected = DecodedAudioBytesOf(original, LastStreamIndex(original, "audio"));
+    InputStream audio(path.c_str(), false, true);
+    EXPECT_NEAR(static_cast<double>(iExpected), static_cast<double>(DecodeAllAudio(audio)), 256 * 2);
+}
