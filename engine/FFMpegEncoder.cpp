@@ -2,11 +2,11 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 void OutputFormatContextDeleter::operator()(AVFormatContext* p) const
@@ -177,19 +177,24 @@ bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly)
 
 bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
 {
-    if (!pEncoder || !picture)
+    if (!pEncoder || !picture || !picture->data[0])
         return false;
     AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
-    // The encoder reads a whole picture of its own size: anything else would be read past its end.
-    if (picture->width != pCodec->width || picture->height != pCodec->height || picture->format != pCodec->pix_fmt)
+    // The encoder reads a whole picture of its own size: anything else would be read past its
+    // end. A bare frame laid over a buffer carries no size or format; it is taken as ours.
+    if ((picture->width != 0 && picture->width != pCodec->width) ||
+        (picture->height != 0 && picture->height != pCodec->height) ||
+        (picture->format != AV_PIX_FMT_NONE && picture->format != pCodec->pix_fmt))
         return false;
+    // A view of the caller's planes with our own numbering; the encoder copies the picture.
     AVFrame* pFrame = pEncoder->pVideoFrame.get();
-    if (av_frame_ref(pFrame, picture) < 0)
-        return false;
+    std::copy(std::begin(picture->data), std::end(picture->data), std::begin(pFrame->data));
+    std::copy(std::begin(picture->linesize), std::end(picture->linesize), std::begin(pFrame->linesize));
+    pFrame->width = pCodec->width;
+    pFrame->height = pCodec->height;
+    pFrame->format = pCodec->pix_fmt;
     pFrame->pts = pEncoder->iVideoFramesSent++;
-    pFrame->pict_type = AV_PICTURE_TYPE_NONE; // key frames follow the GOP size, not the source
-    const bool bWritten =
-        EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
+    const bool bWritten = EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
     av_frame_unref(pFrame);
     return bWritten;
 }

@@ -28,7 +28,7 @@ struct tFFMpegEncoder {
     CodecContextPtr pAudioCodec; // the encoders of the two streams
     CodecContextPtr pVideoCodec;
     PacketPtr pPacket;               // receives each encoded packet
-    FramePtr pVideoFrame;            // a reference to the caller's picture, numbered by us
+    FramePtr pVideoFrame;            // a view of the caller's picture, numbered by us
     FramePtr pAudioFrame;            // one block in the encoder's sample format; null when video-only
     SwrContextPtr pAudioConverter;   // interleaved S16 to the encoder's sample format
     int64_t iVideoFramesSent = 0;    // the next picture's pts, time base 1/fps
@@ -76,8 +76,9 @@ bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
 // The packet, the frames and the sample converter that writing needs.
 bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly);
 
-// Encodes one picture in the encoder's size and pixel format; its pts is ignored. The picture
-// stays the caller's. True also when the encoder keeps it back for now.
+// Encodes one picture in the encoder's size and pixel format (a frame without size and format
+// is taken to be in them); its pts and picture type are ignored. The picture stays the
+// caller's. True also when the encoder keeps it back for now.
 bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture);
 // Encodes exactly GetAudioFrameSize interleaved signed 16-bit samples.
 bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include <filesystem>
 #include <string>
 
@@ -129,6 +133,24 @@ TEST(FFMpegEncoder, PicturesGetConsecutiveTimestampsWhateverTheirOwn)
         // Key frames come from the GOP size (5), not from the caller's picture type.
         EXPECT_EQ(frames["frames"][i]["key_frame"], i % 5 == 0 ? 1 : 0) << i;
     }
+}
+
+TEST(FFMpegEncoder, ABareFrameOverABufferIsTakenInTheEncodersFormat)
+{
+    const std::string path = OutPath("writer-bare.3gp");
+    {
+        EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 0, 15, 12}, true));
+        ASSERT_NE(pEncoder, nullptr);
+        FrameOwner painted(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
+        PaintPicture(painted.get(), 0);
+        FramePtr bare(av_frame_alloc());
+        ASSERT_GE(av_image_fill_arrays(bare->data, bare->linesize, painted->data[0], AV_PIX_FMT_YUV420P, 128, 96, 1), 0);
+        ASSERT_EQ(bare->width, 0);
+        EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), bare.get()));
+        EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), painted.get()));
+    }
+    EXPECT_EQ(DecodeErrors(path), "");
+    EXPECT_EQ(ProbeFrames(path, "v:0")["frames"].size(), 2u);
 }
 
 TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)

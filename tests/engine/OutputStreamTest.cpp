@@ -267,3 +267,21 @@ TEST(OutputStream, APictureOfAnotherSizeIsRefusedAndTheFileStillFinishes)
     EXPECT_EQ(DecodeErrors(path), "");
     EXPECT_EQ(CountFrames(path, "v:0"), 7u);
 }
+
+TEST(OutputStream, AFullDiskShowsOnTheFirstPictureThatReachesIt)
+{
+    // An MPEG program stream has no header of its own: the failure comes with the writing.
+    const tCodecParams params = Record(OUTPUT_MPG, 352, 288, 25, 44100, 2, 192000, false);
+    OutputStream output("/dev/full", params);
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(CreateFrame(352, 288, AV_PIX_FMT_YUV420P), FreeFrame);
+    std::string thrown;
+    for (int i = 0; i < 2500 && thrown.empty(); ++i) {
+        PaintPicture(picture.get(), i);
+        try {
+            output.WriteNextVideoFrame(picture.get());
+        } catch (const char* message) {
+            thrown = message;
+        }
+    }
+    EXPECT_EQ(thrown, "Can't write next video frame.");
+}
