@@ -1,5 +1,7 @@
 #include "AVFrameConverter.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -69,9 +71,20 @@ FramePtr AVFrameConverter::convertTo(const AVFrame* src, uint8_t* dst, int dstSi
                                               m_Params.iDstHeight);
     if (!pResult)
         return nullptr;
-    if (sws_scale(m_pContext.get(), src->data, src->linesize, 0, m_Params.iSrcHeight, pResult->data,
-                  pResult->linesize) <= 0)
+    const int iSize = outputBufferSize();
+    uint8_t* pTarget = dst;
+    if (dstSize - iSize < BUFFER_SLACK) {
+        m_Output.resize(static_cast<size_t>(iSize) + BUFFER_SLACK);
+        pTarget = m_Output.data();
+    }
+    uint8_t* targetPlanes[4];
+    int targetLines[4];
+    av_image_fill_arrays(targetPlanes, targetLines, pTarget, m_Params.eDstFormat, m_Params.iDstWidth,
+                         m_Params.iDstHeight, 1);
+    if (sws_scale(m_pContext.get(), src->data, src->linesize, 0, m_Params.iSrcHeight, targetPlanes, targetLines) <= 0)
         return nullptr;
+    if (pTarget != dst)
+        memcpy(dst, pTarget, iSize);
     return pResult;
 }
 
@@ -80,10 +93,21 @@ bool AVFrameConverter::convert(const AVFrame* src, uint8_t* dst, int dstSize)
     return convertTo(src, dst, dstSize) != nullptr;
 }
 
+// The packed source itself, or a copy of it with room for the scaler to read past its end.
+const uint8_t* AVFrameConverter::PaddedSource(const uint8_t* src, int srcSize)
+{
+    const int iSize = av_image_get_buffer_size(m_Params.eSrcFormat, m_Params.iSrcWidth, m_Params.iSrcHeight, 1);
+    if (!src || iSize < 1 || srcSize < iSize || srcSize - iSize >= BUFFER_SLACK)
+        return src;
+    m_SourceCopy.resize(static_cast<size_t>(iSize) + BUFFER_SLACK);
+    memcpy(m_SourceCopy.data(), src, iSize);
+    return m_SourceCopy.data();
+}
+
 FramePtr AVFrameConverter::convert(const uint8_t* src, int srcSize, uint8_t* dst, int dstSize)
 {
-    const FramePtr pSource =
-        FrameOverPackedPicture(src, srcSize, m_Params.eSrcFormat, m_Params.iSrcWidth, m_Params.iSrcHeight);
+    const FramePtr pSource = FrameOverPackedPicture(PaddedSource(src, srcSize), srcSize, m_Params.eSrcFormat,
+                                                    m_Params.iSrcWidth, m_Params.iSrcHeight);
     return pSource ? convertTo(pSource.get(), dst, dstSize) : nullptr;
 }
 
@@ -92,10 +116,10 @@ FramePtr AVFrameConverter::convert(const AVFrame* src)
     const int iSize = outputBufferSize();
     if (iSize < 1)
         return nullptr;
-    AVBufferRef* pBuffer = av_buffer_alloc(iSize);
+    AVBufferRef* pBuffer = av_buffer_alloc(iSize + BUFFER_SLACK);
     if (!pBuffer)
         return nullptr;
-    FramePtr pResult = convertTo(src, pBuffer->data, iSize);
+    FramePtr pResult = convertTo(src, pBuffer->data, iSize + BUFFER_SLACK);
     if (!pResult) {
         av_buffer_unref(&pBuffer);
         return nullptr;
@@ -106,7 +130,7 @@ FramePtr AVFrameConverter::convert(const AVFrame* src)
 
 FramePtr AVFrameConverter::convert(const uint8_t* src, int srcSize)
 {
-    const FramePtr pSource =
-        FrameOverPackedPicture(src, srcSize, m_Params.eSrcFormat, m_Params.iSrcWidth, m_Params.iSrcHeight);
+    const FramePtr pSource = FrameOverPackedPicture(PaddedSource(src, srcSize), srcSize, m_Params.eSrcFormat,
+                                                    m_Params.iSrcWidth, m_Params.iSrcHeight);
     return pSource ? convert(pSource.get()) : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "FFmpegPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -27,6 +28,10 @@ public:
     AVFrameConverter(const AVFrameConverter&) = delete;
     AVFrameConverter& operator=(const AVFrameConverter&) = delete;
 
+    // The scaler's vector code reads and writes up to a few pixels past the end of a picture.
+    // Buffers with this many spare bytes are used directly; others go through a copy.
+    static const int BUFFER_SLACK = 256;
+
     const ConvertParams& params() const { return m_Params; }
     // Bytes of one packed destination picture.
     int outputBufferSize() const;
@@ -47,7 +52,10 @@ public:
 
 private:
     bool IsSourcePicture(const AVFrame* src) const;
+    const uint8_t* PaddedSource(const uint8_t* src, int srcSize);
 
     SwsContextPtr m_pContext;
     ConvertParams m_Params;
+    std::vector<uint8_t> m_SourceCopy; // packed sources without slack
+    std::vector<uint8_t> m_Output;     // destinations without slack
 };

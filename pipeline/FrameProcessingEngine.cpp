@@ -44,7 +44,8 @@ FramePtr FrameProcessingEngine::ProcessFrame(const AVFrame* frame)
     PreProcessFrame(*pPicture);
 
     AVFrameConverter& converter = ConverterFor(*pPicture);
-    FramePtr pResult = converter.convertTo(pPicture.get(), OutputPicture(), m_iOutputSize);
+    FramePtr pResult =
+        converter.convertTo(pPicture.get(), OutputPicture(), m_iOutputSize + AVFrameConverter::BUFFER_SLACK);
     if (!pResult)
         throw "Can't convert from RGB colorspace to output colorspace.";
     return pResult;
@@ -69,7 +70,7 @@ AVFrameConverter& FrameProcessingEngine::ConverterFor(const AVFrame& picture)
 uint8_t* FrameProcessingEngine::OutputPicture()
 {
     if (!m_pOutputPicture) {
-        m_pOutputPicture.reset(static_cast<uint8_t*>(av_malloc(m_iOutputSize)));
+        m_pOutputPicture.reset(static_cast<uint8_t*>(av_malloc(m_iOutputSize + AVFrameConverter::BUFFER_SLACK)));
         if (!m_pOutputPicture)
             throw "Can't allocate memory for new AVFrame.";
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -153,7 +154,7 @@ TEST(AVFrameConverter, PackedBuffersConvertBothWays)
     EXPECT_FALSE(toRgb.convert(yuv.data(), static_cast<int>(yuv.size()) - 1));
 }
 
-TEST(AVFrameConverter, OddSizesScaleWithinTheirBuffers)
+TEST(AVFrameConverter, WidthsOffTheVectorSizeStayInsideTheirBuffers)
 {
     const FramePtr pFrame = DecodeFirstPicture(FixturePath("odd_size_pcm.avi"));
     ASSERT_TRUE(pFrame);
@@ -166,10 +167,23 @@ TEST(AVFrameConverter, OddSizesScaleWithinTheirBuffers)
         {w, h, eFormat, 175, 143, RGB},
     };
     for (const ConvertParams& params : cases) {
+        SCOPED_TRACE(testing::Message() << params.iDstWidth << "x" << params.iDstHeight << " " << params.eDstFormat);
         AVFrameConverter converter(params);
         const FramePtr pOut = converter.convert(pFrame.get());
         ASSERT_TRUE(pOut);
         EXPECT_EQ(pOut->width, params.iDstWidth);
         EXPECT_EQ(pOut->height, params.iDstHeight);
+        // The scaler's vector code is invisible to the address sanitizer: look behind the end,
+        // for a buffer of the exact size and one with slack, which is written directly.
+        const int iSize = converter.outputBufferSize();
+        const int iCanary = 256;
+        std::vector<uint8_t> exact(iSize + iCanary, 0xAB);
+        ASSERT_TRUE(converter.convert(pFrame.get(), exact.data(), iSize));
+        EXPECT_EQ(std::count(exact.begin() + iSize, exact.end(), 0xAB), iCanary);
+        const int iRoomy = iSize + AVFrameConverter::BUFFER_SLACK;
+        std::vector<uint8_t> roomy(iRoomy + iCanary, 0xAB);
+        ASSERT_TRUE(converter.convert(pFrame.get(), roomy.data(), iRoomy));
+        EXPECT_EQ(std::count(roomy.begin() + iRoomy, roomy.end(), 0xAB), iCanary);
+        EXPECT_TRUE(std::equal(exact.begin(), exact.begin() + iSize, roomy.begin()));
     }
 }
