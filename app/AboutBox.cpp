@@ -28,6 +28,8 @@ AboutBox::AboutBox(const wxString& name, const wxString& version, const wxString
     wxBoxSizer* pTextColumn = new wxBoxSizer(wxVERTICAL);
     wxStaticText* pName = new wxStaticText(this, 0, name, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE);
     pName->SetFont(wxFont(wxFontInfo(20)));
+    // GTK applies the new font only when the label is shown; size it for that font already.
+    pName->SetMinSize(pName->GetTextExtent(name));
     pTextColumn->Add(pName, 1, wxEXPAND | wxALL, 5);
     pTextColumn->Add(new wxStaticText(this, 0, version, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE), 1,
                      wxEXPAND | wxALL, 5);

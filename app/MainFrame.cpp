@@ -130,6 +130,8 @@ MainFrame::MainFrame() : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, w
     pMainRow->Add(pRightColumn, 1, wxEXPAND | wxALL, 0);
 
     SetStatusBar(new wxStatusBar(this, wxID_ANY, wxST_SIZEGRIP));
+    // The status bar stays empty: no menu help (the toolkit gives "&About..." one) goes there.
+    SetStatusBarPane(-1);
 
     CreateInputBox(pLeftColumn);
     CreateOutputBox(pLeftColumn);

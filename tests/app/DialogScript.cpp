@@ -1,5 +1,7 @@
 #include "DialogScript.h"
 
+#include "GuiTest.h"
+
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -43,7 +45,11 @@ DialogScript::Answer ChooseFile(const std::string& path)
         auto* pFile = dynamic_cast<wxFileDialog*>(&dialog);
         if (!pFile)
             return static_cast<int>(wxID_CANCEL);
-        pFile->SetPath(wxString::FromUTF8(path));
+        const wxString wanted = wxString::FromUTF8(path);
+        pFile->SetPath(wanted);
+        // GTK takes a save dialog's folder in the background; wait until the path reads back.
+        for (int i = 0; i < 200 && pFile->GetPath() != wanted; ++i)
+            PumpEvents(10);
         return static_cast<int>(wxID_OK);
     };
 }

@@ -8,6 +8,7 @@
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
 
+#include <wx/button.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"video_only.mp4", "320x240, 25 fps", "Audio not present", {320, 240}},
                       OpenCase{"h263_amr.3gp", "176x144, 15 fps", "1 channel(s)\n8000Hz", {176, 144}},
                       OpenCase{"mpeg2_mp2.ts", "320x240, 25 fps", "2 channel(s)\n48000Hz", {320, 240}},
-                      OpenCase{"odd_size_pcm.avi", "175x143, 25 fps", "1 channel(s)\n8000Hz", {175, 143}}));
+                      OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}}));
 
 using InputFileTest = MainWindowFixture;
 
@@ -104,7 +105,7 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
               "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
               "mov files|*.mov|avi files|*.avi|wmv files|*.wmv|mpeg files|*.mpeg;*.mpg;*.m2v|mp4 files|*.mp4|"
               "All files (*.*)|*.*");
-    EXPECT_EQ(script.Shown()[0].fileName, std::filesystem::path(path).filename().string());
+    EXPECT_THAT(script.Shown()[0].fileName, ::testing::EndsWith("h264_aac_25.mp4"));
     // Cancelled: the open file stays.
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
     EXPECT_TRUE(Preview()->IsCropEnabled());

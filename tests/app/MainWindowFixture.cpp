@@ -71,10 +71,17 @@ RangeBarCtrl* MainWindowFixture::RangeBar() const
 wxButton* MainWindowFixture::Button(int id, const wxString& label) const
 {
     // Both "..." buttons share a label; their ids tell them apart.
-    for (wxWindow* pParent : Frame()->GetChildren())
-        if (wxButton* pButton = FindChild<wxButton>(pParent, label); pButton && pButton->GetId() == id)
-            return pButton;
-    return nullptr;
+    std::function<wxButton*(wxWindow*)> find = [&](wxWindow* pParent) -> wxButton* {
+        for (wxWindow* pChild : pParent->GetChildren()) {
+            auto* pButton = dynamic_cast<wxButton*>(pChild);
+            if (pButton && pButton->GetId() == id && pButton->GetLabel() == label)
+                return pButton;
+            if (wxButton* pFound = find(pChild))
+                return pFound;
+        }
+        return nullptr;
+    };
+    return find(Frame());
 }
 
 bool WaitFor(const std::function<bool()>& condition, int iMilliseconds)

@@ -13,6 +13,7 @@
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -109,9 +110,19 @@ TEST_F(MainWindowTest, MenusHoldTheCommandsInOrder)
         for (wxMenuItem* pItem : pBar->GetMenu(iMenu)->GetMenuItems()) {
             items.emplace_back(pItem->IsSeparator() ? wxID_SEPARATOR : pItem->GetId(),
                                pItem->IsSeparator() ? "" : pItem->GetItemLabel().utf8_string());
-            EXPECT_EQ(pItem->GetHelp(), "");
         }
         EXPECT_EQ(items, expected[iMenu]) << titles[iMenu];
+    }
+}
+
+TEST_F(MainWindowTest, TheStatusBarStaysEmptyWhileMenuItemsAreHighlighted)
+{
+    for (int id : {2000, 2003, 2006, int(wxID_ABOUT)}) {
+        wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, id);
+        highlight.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(highlight);
+        PumpEvents();
+        EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(), "") << id;
     }
 }
 

@@ -36,7 +36,7 @@ kill -0 "$pid" 2>/dev/null || fail "tessaly ended"
 
 cmake --install "$build" --prefix "$scratch" > /dev/null
 for f in bin/tessaly share/doc/tessaly/guide.html share/applications/tessaly.desktop \
-         share/icons/hicolor/scalable/apps/tessaly.svg; do
+         share/icons/hicolor/48x48/apps/tessaly.png; do
   [ -f "$scratch/$f" ] || fail "not installed: $f"
 done
 [ -x "$scratch/bin/tessaly" ] || fail "installed program not executable"
