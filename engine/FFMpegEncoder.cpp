@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -115,7 +116,7 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
                            tStreamCreator videoCreator, void* videoParams, bool videoOnly)
 {
-    if (!path || !shortName)
+    if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
         return nullptr;
     auto pEncoder = std::make_unique<tFFMpegEncoder>();
     pEncoder->pFormat = av_guess_format(shortName, nullptr, nullptr);
@@ -177,7 +178,7 @@ bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly)
 
 bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
 {
-    if (!pEncoder || !picture || !picture->data[0])
+    if (!pEncoder || !picture)
         return false;
     AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
     // The encoder reads a whole picture of its own size: anything else would be read past its
@@ -186,6 +187,9 @@ bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
         (picture->height != 0 && picture->height != pCodec->height) ||
         (picture->format != AV_PIX_FMT_NONE && picture->format != pCodec->pix_fmt))
         return false;
+    for (int iPlane = 0; iPlane < av_pix_fmt_count_planes(pCodec->pix_fmt); ++iPlane)
+        if (!picture->data[iPlane] || picture->linesize[iPlane] <= 0)
+            return false;
     // A view of the caller's planes with our own numbering; the encoder copies the picture.
     AVFrame* pFrame = pEncoder->pVideoFrame.get();
     std::copy(std::begin(picture->data), std::end(picture->data), std::begin(pFrame->data));

@@ -23,9 +23,9 @@ enum enumFFMpegStreamType : int32_t {
 struct tFFMpegEncoder {
     const AVOutputFormat* pFormat = nullptr;
     OutputFormatContextPtr pContext;
-    AVStream* pAudioStream = nullptr; // null when video-only
+    AVStream* pAudioStream = nullptr;  // null when video-only
     AVStream* pVideoStream = nullptr;
-    CodecContextPtr pAudioCodec; // the encoders of the two streams
+    CodecContextPtr pAudioCodec;       // the encoders of the two streams
     CodecContextPtr pVideoCodec;
     PacketPtr pPacket;               // receives each encoded packet
     FramePtr pVideoFrame;            // a view of the caller's picture, numbered by us
@@ -53,7 +53,8 @@ AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
 AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
 // pParams: tVideoParamsMP4*; for mp4, psp, mov, swf and flv.
 AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParamsMP4*; without global headers, rate-distortion macroblocks for MPEG-1.
+// pParams: tVideoParamsMP4*; without global headers, only at a standard MPEG frame rate,
+// rate-distortion macroblocks for MPEG-1.
 AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
 
 // Opens the file at path in the container of shortName with its codecs and writes the header.

@@ -1,5 +1,7 @@
 #include "InputStream.h"
 
+#include "FrameRate.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -17,12 +19,6 @@ InputStream::StaticInit::StaticInit()
 }
 
 namespace {
-bool IsPlausibleFps(double dFps)
-{
-    // Containers report their time base (1000, 90000) when they know no better.
-    return std::isfinite(dFps) && dFps >= 0.5 && dFps <= 300.0;
-}
-
 // Bytes of one stored AMR frame, its mode byte included, by the mode in that byte.
 const uint8_t kAmrNbFrameSizes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
 const uint8_t kAmrWbFrameSizes[16] = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
@@ -74,6 +70,11 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
         }
     }
 
+    // The demuxer need not even read what nobody decodes.
+    for (unsigned i = 0; i < pContext->nb_streams; ++i)
+        if (static_cast<int>(i) != m_iAudioStream && static_cast<int>(i) != m_iVideoStream)
+            pContext->streams[i]->discard = AVDISCARD_ALL;
+
     if (m_iAudioStream >= 0) {
         m_Info.iSampleRate = m_pAudioCodec->sample_rate;
         m_Info.iChannels = m_pAudioCodec->ch_layout.nb_channels;
@@ -82,11 +83,6 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
     GetVideoStreamInfo();
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
         throw "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.";
-
-    // The demuxer need not even read what nobody decodes.
-    for (unsigned i = 0; i < pContext->nb_streams; ++i)
-        if (static_cast<int>(i) != m_iAudioStream && static_cast<int>(i) != m_iVideoStream)
-            pContext->streams[i]->discard = AVDISCARD_ALL;
 
     const double dContainerDuration = pContext->duration != AV_NOPTS_VALUE ? pContext->duration / 1000000.0 : 0.0;
     m_dDuration = dContainerDuration - 0.5;
@@ -153,21 +149,9 @@ void InputStream::GetVideoStreamInfo()
     m_Info.iHeight = m_pVideoCodec->height;
     m_Info.ePixelFormat = m_pVideoCodec->pix_fmt;
 
-    // The rate a player shows: the stream's real rate when the average agrees with it
-    // (exact values such as 30000/1001); the average where they differ, as with variable
-    // rates, field rates and time bases posing as rates; then what the bitstream says.
     const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
-    const double dReal = RateOf(pStream->r_frame_rate);
-    const double dAverage = RateOf(pStream->avg_frame_rate);
-    const double dCoded = RateOf(m_pVideoCodec->framerate);
-    if (IsPlausibleFps(dReal) && (!IsPlausibleFps(dAverage) || std::fabs(dReal - dAverage) <= 0.01 * dAverage))
-        m_Info.dFps = dReal;
-    else if (IsPlausibleFps(dAverage))
-        m_Info.dFps = dAverage;
-    else if (IsPlausibleFps(dCoded))
-        m_Info.dFps = dCoded;
-    else
-        m_Info.dFps = 25.0;
+    m_Info.dFps = PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate),
+                                  RateOf(m_pVideoCodec->framerate));
 
     // Without a frame count the rates above are the container's claims: check them against
     // the timestamps, as a variable-rate recording breaks them.
@@ -185,31 +169,39 @@ double InputStream::MeasureFrameRate()
     constexpr double kMaxSpan = 10.0;
     const AVRational timeBase = m_pFormatContext->streams[m_iVideoStream]->time_base;
     int64_t iFirst = AV_NOPTS_VALUE;
-    int64_t iEnd = AV_NOPTS_VALUE;
+    int64_t iLast = AV_NOPTS_VALUE;
+    int64_t iEnd = AV_NOPTS_VALUE; // end of the latest picture, where packets carry durations
+    bool bDurations = true;
     int iCount = 0;
     auto measure = [&] {
-        iFirst = iEnd = AV_NOPTS_VALUE;
+        iFirst = iLast = iEnd = AV_NOPTS_VALUE;
+        bDurations = true;
         iCount = 0;
         m_VideoPackets.ForEach([&](const AVPacket& packet) {
             if (packet.pts == AV_NOPTS_VALUE)
                 return;
             ++iCount;
-            const int64_t iPacketEnd = packet.pts + std::max<int64_t>(packet.duration, 0);
-            iFirst = iFirst == AV_NOPTS_VALUE ? packet.pts : std::min(iFirst, packet.pts);
-            iEnd = iEnd == AV_NOPTS_VALUE ? iPacketEnd : std::max(iEnd, iPacketEnd);
+            bDurations = bDurations && packet.duration > 0;
+            const bool bFirst = iFirst == AV_NOPTS_VALUE;
+            iFirst = bFirst ? packet.pts : std::min(iFirst, packet.pts);
+            iLast = bFirst ? packet.pts : std::max(iLast, packet.pts);
+            iEnd = bFirst ? packet.pts + packet.duration : std::max(iEnd, packet.pts + packet.duration);
         });
     };
     while (!m_bAllDataRead && m_VideoPackets.Size() < kMaxPackets) {
         ReadPacket();
         if (m_VideoPackets.Size() % 30 == 0) {
             measure();
-            if (iCount > 0 && (iEnd - iFirst) * av_q2d(timeBase) >= kMaxSpan)
+            if (iCount > 0 && (iLast - iFirst) * av_q2d(timeBase) >= kMaxSpan)
                 break;
         }
     }
     measure();
-    const double dSpan = (iEnd - iFirst) * av_q2d(timeBase);
-    return iCount >= 2 && dSpan > 0.0 ? iCount / dSpan : 0.0;
+    if (iCount < 2)
+        return 0.0;
+    // n pictures with durations cover their whole span; without, n - 1 periods lie between them.
+    const double dSpan = ((bDurations ? iEnd : iLast) - iFirst) * av_q2d(timeBase);
+    return dSpan > 0.0 ? (bDurations ? iCount : iCount - 1) / dSpan : 0.0;
 }
 
 double InputStream::GetPosition() const

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 // A time in a stream's time base, as the demuxer's seek takes it; false when out of range.
@@ -123,6 +124,7 @@ bool InputStream::SeekVideoNotAfter(double time)
     // Demuxers without an index (MPEG-TS, MPEG-PS) may land after the time, or where decoding
     // only starts at a later key frame: step back until the first picture is not too late.
     Seek(time, true, false);
+    double dPrevious = std::numeric_limits<double>::infinity();
     for (double dBack = 1.0; dBack <= 32.0; dBack *= 2.0) {
         try {
             while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
@@ -132,8 +134,10 @@ bool InputStream::SeekVideoNotAfter(double time)
         }
         double dFirst = 0.0;
         const AVFrame* pFirst = m_VideoFrames.Front();
-        if (!pFirst || !PictureTime(*pFirst, dFirst) || dFirst <= time)
+        // Done when early enough, or when stepping back no longer helps (the stream's start).
+        if (!pFirst || !PictureTime(*pFirst, dFirst) || dFirst <= time || dFirst >= dPrevious)
             return true;
+        dPrevious = dFirst;
         if (!Seek(time - dBack, true, false))
             return true;
     }

@@ -26,8 +26,6 @@ protected:
     // The base keeps the whole picture. Throws const char* on failure.
     virtual void PreProcessFrame(AVFrame& picture);
 
-    const ConvertParams& params() const { return m_params; }
-
 private:
     struct AvFreeDeleter {
         void operator()(uint8_t* p) const { av_free(p); }

@@ -44,11 +44,14 @@ public:
 private:
     enum { AUDIO_CHUNK_BYTES = 8192 };
 
+    static void ApplyOutputLimits(tCodecParams& params);
+    bool IsVideoAtRangeEnd() const;
+    bool IsAudioAtRangeEnd() const;
     void EncodeAudio();
     void EncodeVideo(AVFrame* pFrame);
     // Advances the input clock over one decoded frame; returns the end of that frame in
     // seconds from the first frame after the seek.
-    double AdvanceInputClock(const AVFrame* pFrame);
+    double AdvanceInputClock();
     double OutputClock() const;
 
     std::unique_ptr<InputStream> m_pAudioInput;
@@ -63,6 +66,10 @@ private:
     double m_dStartTime = 0.0;
     double m_dEndTime = 0.0;
     unsigned char m_audioChunk[AUDIO_CHUNK_BYTES];
+
+    // Bytes of output-format audio written, and the most the range holds.
+    int64_t m_llAudioBytesWritten = 0;
+    int64_t m_llAudioBytesLimit = 0;
 
     // Input clock state: start of the current frame and the length assumed for it, both in
     // seconds from the first frame decoded after the seek; the last usable timestamp.

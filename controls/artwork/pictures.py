@@ -2,7 +2,7 @@
 pixel arrays (make_builtin_images.py)."""
 
 from raster import (Canvas, circle, intersect, linear_gradient, outline, polygon, rgb, rotated,
-                    rounded_box, solid, subtract, vertical_gradient)
+                    rounded_box, solid, vertical_gradient)
 
 # Range bar track: a light grey groove; its middle two rows are covered by the coloured strip.
 TRACK_ROWS = ['#a6a6a6', '#d2d2d2', '#dedede', '#e4e4e4', '#ececec', '#bcbcbc']
@@ -77,7 +77,7 @@ def start_picture():
     for i in range(-12, 13):
         for dy in (-10, 10):
             hole = rotated(rounded_box(78 + i * 9, 112 + dy, 2.4, 2.4, 0.9), 78, 112, -24)
-            canvas.fill(hole, solid(rgb('#ffffff')), box=None)
+            canvas.fill(hole, solid(rgb('#ffffff')))
     for i in range(-4, 5):
         frame = rotated(rounded_box(78 + i * 20, 112, 8.5, 5.5, 1), 78, 112, -24)
         canvas.fill(frame, solid(rgb('#6fa7d8', 0.85)))

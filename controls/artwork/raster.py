@@ -67,10 +67,6 @@ def intersect(a, b):
     return lambda x, y: max(a(x, y), b(x, y))
 
 
-def subtract(a, b):
-    return lambda x, y: max(a(x, y), -b(x, y))
-
-
 # --- paints -----------------------------------------------------------------------------------
 
 def solid(colour):

@@ -187,34 +187,48 @@ TEST_F(SelectCropTest, ProportionalCornerDragKeepsTheRatio)
 {
     const wxRect start(40, 40, 160, 120);
     const double dRatio = double(start.width - 1) / (start.height - 1);
-    for (int iKey : {WXK_CONTROL, WXK_NONE}) {
+    const struct {
+        const char* name;
+        SelectCropCtrl::MovePoint movePoint;
+        wxPoint step;      // six of these, far beyond the picture
+        wxPoint fixed;     // the opposite corner pixel, which stays
+        int wxRect::*side; // with this field near iSide: the corner stopped at the picture edge
+        int iSide;
+    } cases[] = {
+        {"top-right", SelectCropCtrl::MP_TOP_RIGHT, {40, -10}, {40, 159}, &wxRect::y, 1},
+        {"bottom-right", SelectCropCtrl::MP_BOTTOM_RIGHT, {40, 10}, {40, 40}, &wxRect::height, 199}, // bottom 238
+        {"top-left", SelectCropCtrl::MP_TOP_LEFT, {-10, -10}, {199, 159}, &wxRect::x, 0},
+    };
+    for (const auto& c : cases) {
         m_pCrop->SetCropRect(start);
         PumpEvents();
-        const wxPoint from = HandleCentre(SelectCropCtrl::MP_TOP_RIGHT);
+        const wxPoint from = HandleCentre(c.movePoint);
         MoveTo(m_pCrop, from);
-        if (iKey != WXK_NONE)
-            m_Simulator.KeyDown(iKey);
+        m_Simulator.KeyDown(WXK_CONTROL);
         Press();
-        // Up and right, far beyond the picture; the corner stops at its edge.
         for (int i = 1; i <= 6; ++i)
-            MoveTo(m_pCrop, from + wxPoint(40 * i, -10 * i));
+            MoveTo(m_pCrop, from + c.step * i);
         Release();
-        if (iKey != WXK_NONE)
-            m_Simulator.KeyUp(iKey);
+        m_Simulator.KeyUp(WXK_CONTROL);
         PumpEvents();
 
         const wxRect r = m_pCrop->GetCropRect();
-        EXPECT_EQ(r.GetLeft(), 40) << iKey;
-        EXPECT_EQ(r.GetBottom(), 159) << iKey; // the opposite corner stays
-        if (iKey != WXK_NONE) {
-            EXPECT_NEAR(double(r.width - 1) / (r.height - 1), dRatio, 0.02);
-            EXPECT_LE(r.y, 1);
-            EXPECT_LT(r.GetRight(), 320);
-        } else {
-            EXPECT_EQ(r.GetRight(), 319); // free drag: clipped to the picture
-            EXPECT_GT(std::abs(double(r.width - 1) / (r.height - 1) - dRatio), 0.2);
-        }
+        const wxPoint corner = c.fixed == r.GetTopLeft() ? r.GetTopLeft()
+                               : c.fixed == r.GetBottomLeft() ? r.GetBottomLeft()
+                                                              : r.GetBottomRight();
+        EXPECT_EQ(corner, c.fixed) << c.name;
+        EXPECT_NEAR(double(r.width - 1) / (r.height - 1), dRatio, 0.02) << c.name;
+        EXPECT_NEAR(r.*c.side, c.iSide, 1) << c.name << ": " << r.x << "," << r.y << "," << r.width << "," << r.height;
+        EXPECT_TRUE(wxRect(0, 0, 320, 240).Contains(r)) << c.name;
     }
+
+    // Without the modifier the corner goes where the mouse goes.
+    m_pCrop->SetCropRect(start);
+    PumpEvents();
+    const wxPoint from = HandleCentre(SelectCropCtrl::MP_TOP_RIGHT);
+    Drag(m_pCrop, from, from + wxPoint(240, -60), 6);
+    const wxRect r = m_pCrop->GetCropRect();
+    EXPECT_EQ(r, wxRect(40, 0, 280, 160));
 }
 
 TEST_F(SelectCropTest, WithoutPictureOrCropTheMouseDoesNothing)

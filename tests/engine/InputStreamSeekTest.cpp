@@ -37,7 +37,7 @@ double ExpectedAfterSeek(std::vector<double> times, double time)
 TEST(InputStreamSeek, AccurateSeekHandsOutThePictureAfterTheTime)
 {
     for (const char* szName : {"h264_aac_25.mp4", "h264_aac_2997.mp4", "h264_vorbis.mkv", "flv1_mp3.flv",
-                               "vfr_phone.mkv", "h263_amr.3gp"}) {
+                               "vfr_phone.mkv", "h263_amr.3gp", "mpeg2_mp2.ts"}) {
         const std::string path = FixturePath(szName);
         const std::vector<double> times = FrameTimes(path, LastStreamIndex(path, "video"));
         ASSERT_FALSE(times.empty()) << szName;

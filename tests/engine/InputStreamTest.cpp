@@ -93,6 +93,11 @@ const FixtureCase kFixtures[] = {
     {"size_change.ts", false, 25.0},
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
 class EveryFixture : public testing::TestWithParam<FixtureCase> {};
 } // namespace
 
@@ -222,6 +227,12 @@ TEST(InputStream, DamagedFilesDecodeWhatTheyCan)
         EXPECT_GT(iFrames, 0) << szName;
         EXPECT_GE(iFrames, CountedFrames(path, LastStreamIndex(path, "video")) - 2) << szName;
         EXPECT_GT(DecodeAllAudio(audio), 0) << szName;
+        // Seeking around in them lands somewhere and decoding goes on to the end.
+        for (double t : {2.5, 0.5, 4.0})
+            InputStream::SeekStreamsSync(video, audio, t + video.GetStartTime());
+        EXPECT_GT(DecodeAllPictures(video), 0) << szName;
+        DecodeAllAudio(audio);
+        EXPECT_TRUE(audio.IsAllMediaEnded());
     }
 }
 

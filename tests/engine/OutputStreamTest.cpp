@@ -70,6 +70,11 @@ struct tKindCase {
     bool bVideoListedFirst = true;
 };
 
+void PrintTo(const tKindCase& c, std::ostream* os)
+{
+    *os << c.szName;
+}
+
 class EachKind : public testing::TestWithParam<tKindCase> {};
 
 TEST_P(EachKind, WritesAFileThatOthersRead)
@@ -255,7 +260,8 @@ TEST(OutputStream, APictureOfAnotherSizeIsRefusedAndTheFileStillFinishes)
         WriteClip(output, params, 176, 144, 15, 0.5);
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> small(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
         std::unique_ptr<AVFrame, void (*)(AVFrame*)> rgb(CreateFrame(176, 144, AV_PIX_FMT_RGB24), FreeFrame);
-        for (AVFrame* wrong : {small.get(), rgb.get(), static_cast<AVFrame*>(nullptr)}) {
+        FramePtr empty(av_frame_alloc());
+        for (AVFrame* wrong : {small.get(), rgb.get(), empty.get(), static_cast<AVFrame*>(nullptr)}) {
             try {
                 output.WriteNextVideoFrame(wrong);
                 ADD_FAILURE() << "nothing thrown";

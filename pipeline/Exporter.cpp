@@ -1,0 +1,124 @@
+#include "Exporter.h"
+
+#include "StreamEncoder.h"
+#include "Utilities.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+
+#include <cmath>
+
+namespace {
+constexpr int iTimerId = 2000;
+constexpr int iTimerIntervalMs = 5;
+// Work done per timer tick before the event loop gets its turn again.
+constexpr long lTickWorkMs = 20;
+// After a tick the timer is due again at once; this pause lets the toolkit's idle work
+// (repainting the gauge and the text) run before the next one.
+constexpr int iPauseAfterTickMs = 1;
+constexpr long lTimeTextIntervalMs = 1000;
+const wxString strRemainedTime = "Remained time: ";
+} // namespace
+
+wxBEGIN_EVENT_TABLE(Exporter, wxDialog)
+    EVT_BUTTON(wxID_CANCEL, Exporter::OnCancel)
+    EVT_TIMER(iTimerId, Exporter::Process)
+wxEND_EVENT_TABLE()
+
+Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& outputFile,
+                   const tCodecParams& params, const wxRect& cropRect, double startTime, double endTime)
+    : wxDialog(parent, wxID_ANY, "Export progress...", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               "ExportToFFMPEGDialog"),
+      m_timer(this, iTimerId)
+{
+    try {
+        m_pStreamEncoder = std::make_unique<StreamEncoder>(inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8),
+                                                           params, cropRect, startTime, endTime);
+    } catch (...) {
+        // The caller only learns that the export failed.
+        m_pStreamEncoder.reset();
+        m_iState = EXPORT_FAILED;
+    }
+
+    wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
+    pSizer->Add(0, 0, 1);
+    m_pGauge = new wxGauge(this, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
+    pSizer->Add(m_pGauge, 0, wxEXPAND | wxALL, 5);
+    pSizer->Add(0, 0, 1);
+    m_pRemainedTimeText = new wxStaticText(this, wxID_ANY, strRemainedTime, wxDefaultPosition, wxDefaultSize, 0);
+    pSizer->Add(m_pRemainedTimeText, 0, wxEXPAND | wxALL, 5);
+    pSizer->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL | wxCENTRE, 5);
+    SetSizer(pSizer);
+    pSizer->SetMinSize(320, 80);
+    Fit();
+    Centre(wxBOTH);
+}
+
+Exporter::~Exporter()
+{
+    m_timer.Stop();
+    m_pStreamEncoder.reset();
+}
+
+int Exporter::Start()
+{
+    m_pGauge->SetValue(0);
+    if (m_iState != EXPORT_FINISHED)
+        return m_iState;
+    m_startTime = m_lastUpdateTime = wxGetLocalTimeMillis();
+    if (!m_timer.Start(iTimerIntervalMs, wxTIMER_CONTINUOUS))
+        return EXPORT_FAILED;
+    if (ShowModal() == wxID_CANCEL && m_iState == EXPORT_FINISHED)
+        m_iState = EXPORT_CANCELED;
+    return m_iState;
+}
+
+void Exporter::Process(wxTimerEvent&)
+{
+    try {
+        // Steps are far shorter than a tick, so each tick works for a while before the
+        // event loop (Cancel, repaints) gets its turn.
+        const wxStopWatch work;
+        do {
+            if (m_pStreamEncoder->IsEnded()) {
+                m_timer.Stop();
+                EndModal(wxID_OK);
+                return;
+            }
+            m_pStreamEncoder->Encode();
+        } while (work.Time() < lTickWorkMs);
+        m_timer.Start(iPauseAfterTickMs);
+        m_pGauge->SetValue(wxMin(wxMax(m_pStreamEncoder->GetProgress(), 0), m_pGauge->GetRange()));
+
+        const wxLongLong now = wxGetLocalTimeMillis();
+        const wxLongLong sinceUpdate = now - m_lastUpdateTime;
+        if (sinceUpdate < lTimeTextIntervalMs)
+            return;
+        UpdateRemainedTime();
+        m_lastUpdateTime = wxGetLocalTimeMillis();
+    } catch (...) {
+        m_timer.Stop();
+        m_iState = EXPORT_FAILED;
+        EndModal(wxID_OK);
+    }
+}
+
+void Exporter::UpdateRemainedTime()
+{
+    const double dDuration = m_pStreamEncoder->GetDuration();
+    const double dElapsed = (wxGetLocalTimeMillis() - m_startTime).ToDouble();
+    const double dTotal = dDuration * dElapsed / m_pStreamEncoder->GetPosition();
+    const double dRemained = dTotal - (wxGetLocalTimeMillis() - m_startTime).ToDouble();
+    // A position of 0 gives no finite estimate; show nothing left rather than nonsense.
+    const long long llRemained = (std::isfinite(dRemained) && dRemained > 0) ? static_cast<long long>(dRemained) : 0;
+    m_pRemainedTimeText->SetLabel(strRemainedTime + msToString(llRemained));
+}
+
+void Exporter::OnCancel(wxCommandEvent&)
+{
+    m_timer.Stop();
+    EndDialog(wxID_CANCEL);
+}

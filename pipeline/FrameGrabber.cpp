@@ -1,0 +1,59 @@
+#include "FrameGrabber.h"
+
+#include "AVFrameConverter.h"
+#include "FFmpegPtr.h"
+#include "InputStream.h"
+
+#include <wx/image.h>
+
+FrameGrabber::FrameGrabber(const wxString& fileName)
+{
+    try {
+        m_pInput = std::make_unique<InputStream>(fileName.mb_str(wxConvUTF8), true, false);
+    } catch (...) {
+        // Stays usable: every grab answers with an invalid bitmap.
+        m_pInput.reset();
+    }
+}
+
+FrameGrabber::~FrameGrabber() = default;
+
+wxBitmap FrameGrabber::GrabFrame(double seconds)
+{
+    wxBitmap result;
+    if (!m_pInput)
+        return result;
+    try {
+        const tMediaInfo info = m_pInput->GetInfo();
+        const double dTarget = m_pInput->GetStartTime() + seconds;
+        if (!m_pInput->SeekAccurate(dTarget))
+            return result;
+        // The seek settles on the last frame when the video ends before the time asked for;
+        // that frame is not the picture at this time.
+        if (m_pInput->IsAllDataReaded() && m_pInput->GetVideoPosition() < dTarget)
+            return result;
+        FramePtr frame;
+        while (!frame) {
+            if (m_pInput->IsAllMediaEnded())
+                return result;
+            frame.reset(m_pInput->DecodeNextVideoFrame());
+        }
+        if (!m_pConverter) {
+            ConvertParams params;
+            params.iSrcWidth = info.iWidth;
+            params.iSrcHeight = info.iHeight;
+            params.eSrcFormat = info.ePixelFormat;
+            params.iDstWidth = info.iWidth;
+            params.iDstHeight = info.iHeight;
+            params.eDstFormat = AV_PIX_FMT_RGB24;
+            m_pConverter = std::make_unique<AVFrameConverter>(params);
+        }
+        wxImage image(info.iWidth, info.iHeight, false);
+        if (m_pConverter->convert(frame.get(), image.GetData(),
+                                  info.iWidth * info.iHeight * 3))
+            result = wxBitmap(image);
+    } catch (const char*) {
+        // Engine failures end the grab with the invalid bitmap.
+    }
+    return result;
+}

@@ -1,0 +1,132 @@
+// The command-line converter, run as users run it.
+
+#include "Fixtures.h"
+#include "Oracle.h"
+#include "OutputChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+CommandResult RunTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"timeout", "300", TESSALY_CONVERT});
+    return RunCommand(args);
+}
+
+std::string OutputPath(const std::string& name)
+{
+    return TempOutputDir() + "/tool_" + name;
+}
+
+TEST(ConvertTool, DefaultsMakeA3gpAndReportTheRun)
+{
+    const std::string output = OutputPath("defaults.3gp");
+    const CommandResult r = RunTool({FixturePath("h264_aac_25.mp4"), output});
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    // Not a terminal: no progress bar, only the summary line.
+    EXPECT_TRUE(std::regex_match(r.output, std::regex("\\d+ frames, [0-9.]+ s of media in [0-9.]+ s wall "
+                                                      "\\([0-9.]+x realtime\\)\n")))
+        << r.output;
+    const nlohmann::json probe = ProbeFile(output);
+    ASSERT_FALSE(probe.is_null());
+    EXPECT_EQ(probe["streams"][0]["codec_name"], "h263");
+    EXPECT_EQ(probe["streams"][0]["width"], 176);
+    EXPECT_EQ(probe["streams"][1]["codec_name"], "amr_nb");
+    EXPECT_EQ(probe["streams"][1]["sample_rate"], "8000");
+    EXPECT_EQ(DecodeErrors(output), "");
+}
+
+TEST(ConvertTool, OptionsReachTheOutput)
+{
+    const std::string output = OutputPath("options.flv");
+    const CommandResult r =
+        RunTool({"--kind", "flv", "--size", "320x240", "--fps", "25", "--video-bitrate", "300000", "--quality", "8",
+                 "--audio-bitrate", "64000", "--sample-rate", "44100", "--channels", "2", "--start", "1", "--end",
+                 "3", "--crop", "0,0,160,120", "--quiet", FixturePath("quadrants.mp4"), output});
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    const nlohmann::json probe = ProbeFile(output);
+    ASSERT_FALSE(probe.is_null());
+    EXPECT_EQ(probe["streams"][0]["codec_name"], "flv1");
+    EXPECT_EQ(probe["streams"][0]["width"], 320);
+    EXPECT_EQ(probe["streams"][1]["sample_rate"], "44100");
+    EXPECT_EQ(probe["streams"][1]["channels"], 2);
+    EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 2.0, 0.2);
+    const std::vector<uint8_t> picture = DecodedPicture(output, 1.0, 320, 240);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_GT(picture[(120 * 320 + 160) * 3], 200); // red everywhere: the top-left quadrant
+    EXPECT_LT(picture[(120 * 320 + 160) * 3 + 2], 60);
+
+    const std::string videoOnly = OutputPath("no_audio.3gp");
+    ASSERT_EQ(RunTool({"--no-audio", "--end", "1", FixturePath("h264_aac_25.mp4"), videoOnly}).iExitCode, 0);
+    EXPECT_EQ(MeasureStream(videoOnly, "a:0").iFrames, 0);
+}
+
+// A 3GP output encodes at most 15 pictures a second and 8000 Hz mono, whatever is asked: the
+// pictures and the samples are made for that, so the streams keep time.
+TEST(ConvertTool, ThreeGpLimitsKeepTheStreamsInStep)
+{
+    const std::string output = OutputPath("limits.3gp");
+    const CommandResult r = RunTool({"--fps", "25", "--sample-rate", "44100", "--channels", "2", "--end", "4",
+                                     FixturePath("h264_aac_25.mp4"), output});
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    const tStreamSpan video = MeasureStream(output, "v:0");
+    EXPECT_NEAR(video.dDuration, 4.0, 0.2);
+    EXPECT_NEAR(video.iFrames, 15 * video.dDuration, 2.0);
+    EXPECT_NEAR(MeasureStream(output, "a:0").dDuration, video.dDuration, 0.15);
+}
+
+TEST(ConvertTool, BadArgumentsGiveTheUsage)
+{
+    const std::string in = FixturePath("h264_aac_25.mp4");
+    const std::string out = OutputPath("never.3gp");
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {in}, {in, out, "extra"}, {"--bogus", in, out}, {"--kind", "avi", in, out}, {"--size", "176", in, out},
+        {"--size", "176x", in, out}, {"--fps", "fifteen", in, out}, {"--quality", "21", in, out},
+        {"--start", "1s", in, out}, {"--crop", "1,2,3", in, out}, {in, out, "--end"},
+    };
+    for (const auto& args : cases) {
+        const CommandResult r = RunTool(args);
+        EXPECT_EQ(r.iExitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("usage: tessaly-convert"), std::string::npos) << r.output;
+    }
+}
+
+TEST(ConvertTool, FailuresExitWithTheMessage)
+{
+    const std::string good = FixturePath("h264_aac_25.mp4");
+    const struct {
+        std::vector<std::string> args;
+        const char* szMessage;
+    } cases[] = {
+        {{OutputPath("missing.mp4"), OutputPath("x.3gp")}, "tessaly-convert: Can't open input file.\n"},
+        {{FixturePath("not_media.mp4"), OutputPath("x.3gp")}, "tessaly-convert: Can't open input file.\n"},
+        {{FixturePath("truncated_50.mp4"), OutputPath("x.3gp")}, nullptr},
+        {{FixturePath("empty.mp4"), OutputPath("x.3gp")}, nullptr},
+        {{FixturePath("audio_only.m4a"), OutputPath("x.3gp")}, nullptr},
+        {{"--size", "100x100", good, OutputPath("x.3gp")},
+         "tessaly-convert: Can't create output stream with this parameters.\n"},
+        {{"--audio-bitrate", "13000", good, OutputPath("x.3gp")},
+         "tessaly-convert: Can't create output stream with this parameters.\n"},
+        {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, nullptr},
+        {{good, good}, "tessaly-convert: input and output are the same file\n"},
+        {{good, OutputPath("no_such_dir/x.3gp")}, nullptr},
+    };
+    const std::string before = FileContent(good);
+    for (const auto& c : cases) {
+        const std::string input = c.args[c.args.size() - 2];
+        const std::string inputBefore = FileContent(input);
+        const CommandResult r = RunTool(c.args);
+        EXPECT_EQ(r.iExitCode, 1) << c.args[c.args.size() - 2] << ": " << r.output;
+        EXPECT_EQ(r.output.rfind("tessaly-convert: ", 0), 0u) << r.output;
+        if (c.szMessage) {
+            EXPECT_EQ(r.output, c.szMessage);
+        }
+        EXPECT_EQ(FileContent(input), inputBefore) << input;
+    }
+    EXPECT_EQ(FileContent(good), before);
+}
+
+} // namespace

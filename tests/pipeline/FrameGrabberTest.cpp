@@ -1,0 +1,78 @@
+#include "FrameGrabber.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<unsigned char> Pixels(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    return std::vector<unsigned char>(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+}
+
+TEST(FrameGrabber, PicturesHaveTheVideosSizeAndContent)
+{
+    FrameGrabber grabber(FixturePath("quadrants.mp4"));
+    const wxBitmap bitmap = grabber.GrabFrame(1.0);
+    ASSERT_TRUE(bitmap.IsOk());
+    EXPECT_EQ(bitmap.GetWidth(), 320);
+    EXPECT_EQ(bitmap.GetHeight(), 240);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_GT(image.GetRed(80, 60), 200);
+    EXPECT_GT(image.GetGreen(240, 60), 200);
+    EXPECT_LT(image.GetRed(240, 60), 60);
+    EXPECT_GT(image.GetBlue(80, 180), 200);
+    EXPECT_GT(image.GetRed(240, 180) + image.GetGreen(240, 180) + image.GetBlue(240, 180), 700);
+}
+
+TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
+{
+    FrameGrabber grabber(FixturePath("h264_aac_25.mp4"));
+    const wxBitmap first = grabber.GrabFrame(1.0);
+    const wxBitmap again = grabber.GrabFrame(1.0);
+    const wxBitmap later = grabber.GrabFrame(4.0);
+    const wxBitmap earlier = grabber.GrabFrame(1.0);
+    ASSERT_TRUE(first.IsOk() && again.IsOk() && later.IsOk() && earlier.IsOk());
+    EXPECT_EQ(Pixels(first), Pixels(again));
+    EXPECT_NE(Pixels(first), Pixels(later));
+    EXPECT_EQ(Pixels(first), Pixels(earlier));
+    EXPECT_TRUE(grabber.GrabFrame(0.0).IsOk());
+}
+
+TEST(FrameGrabber, NonZeroStartTimeCountsFromTheStartOfTheMedia)
+{
+    FrameGrabber grabber(FixturePath("mpeg2_mp2.ts"));
+    EXPECT_TRUE(grabber.GrabFrame(0.0).IsOk());
+    EXPECT_TRUE(grabber.GrabFrame(4.0).IsOk());
+}
+
+TEST(FrameGrabber, InvalidPastTheEndAndForUnopenableFiles)
+{
+    FrameGrabber grabber(FixturePath("h264_aac_25.mp4"));
+    EXPECT_FALSE(grabber.GrabFrame(60.0).IsOk());
+    EXPECT_TRUE(grabber.GrabFrame(2.0).IsOk()); // still usable afterwards
+
+    for (const char* szName : {"not_media.mp4", "empty.mp4", "audio_only.m4a", "no_such_file.mp4"}) {
+        FrameGrabber broken(FixturePath(szName));
+        EXPECT_FALSE(broken.GrabFrame(0.0).IsOk()) << szName;
+        EXPECT_FALSE(broken.GrabFrame(1.0).IsOk()) << szName;
+    }
+}
+
+TEST(FrameGrabber, NonAsciiFileName)
+{
+    const std::filesystem::path copy =
+        std::filesystem::u8path(TempOutputDir() + "/Vid\xC3\xA9o \xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBF \xE6\x98\xA0.mp4");
+    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    FrameGrabber grabber(wxString::FromUTF8(copy.u8string()));
+    EXPECT_TRUE(grabber.GrabFrame(1.0).IsOk());
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+#include "StreamEncoder.h"
+
+#include "Fixtures.h"
+#include "Oracle.h"
+#include "OutputChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const wxRect wholePicture320(0, 0, 320, 240);
+
+std::string OutputPath(const std::string& name)
+{
+    return TempOutputDir() + "/" + name;
+}
+
+// Runs a whole session; returns the range length it converted.
+double ConvertAll(const std::string& input, const std::string& output, const tCodecParams& params,
+                  const wxRect& crop, double dStart = 0.0, double dEnd = 0.0)
+{
+    StreamEncoder encoder(input.c_str(), output.c_str(), params, crop, dStart, dEnd);
+    while (!encoder.IsEnded())
+        encoder.Encode();
+    return encoder.GetDuration();
+}
+
+// What every finished output must show: video as long as the range, audio as long as the
+// video, the frame count of the rate, a clean decode in ffmpeg and in GStreamer.
+void ExpectSoundOutput(const std::string& output, const tCodecParams& params, double dRange, bool bAudio)
+{
+    const tStreamSpan video = MeasureStream(output, "v:0");
+    const int iFps = (params.eOutputCodec == OUTPUT_3GP || params.eOutputCodec == OUTPUT_3G2) && params.iFps > 15
+                         ? 15
+                         : params.iFps;
+    EXPECT_NEAR(video.dDuration, dRange, 0.2) << output;
+    EXPECT_NEAR(video.iFrames, iFps * video.dDuration, 2.0) << output;
+    if (bAudio) {
+        const tStreamSpan audio = MeasureStream(output, "a:0");
+        ASSERT_GT(audio.iFrames, 0) << output;
+        EXPECT_NEAR(audio.dDuration, video.dDuration, 0.15) << output;
+    } else {
+        EXPECT_EQ(MeasureStream(output, "a:0").iFrames, 0) << output;
+    }
+    EXPECT_EQ(DecodeErrors(output), "") << output;
+    if (params.eOutputCodec != OUTPUT_SWF) {
+        EXPECT_TRUE(GStreamerDecodes(output, params.eOutputCodec, bAudio)) << output;
+    }
+}
+
+struct tFixtureCase {
+    const char* szFixture;
+    int iWidth;
+    int iHeight;
+    bool bAudioOut; // whether the output gets an audio stream
+};
+
+class EveryFixtureTo3gp : public ::testing::TestWithParam<tFixtureCase> {};
+
+TEST_P(EveryFixtureTo3gp, ConvertsToQcifAt15Fps)
+{
+    const tFixtureCase& c = GetParam();
+    const std::string output = OutputPath(std::string(c.szFixture) + ".3gp");
+    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    const double dRange = ConvertAll(FixturePath(c.szFixture), output, params, wxRect(0, 0, c.iWidth, c.iHeight));
+    const nlohmann::json probe = ProbeFile(output);
+    ASSERT_FALSE(probe.is_null());
+    EXPECT_EQ(probe["streams"][0]["codec_name"], "h263");
+    EXPECT_EQ(probe["streams"][0]["width"], 176);
+    EXPECT_EQ(probe["streams"][0]["height"], 144);
+    ExpectSoundOutput(output, params, dRange, c.bAudioOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixtureTo3gp,
+                         ::testing::Values(tFixtureCase{"h264_aac_25.mp4", 320, 240, true},
+                                           tFixtureCase{"h264_aac_2997.mp4", 320, 240, true},
+                                           tFixtureCase{"two_audio.mp4", 320, 240, true},
+                                           tFixtureCase{"video_only.mp4", 320, 240, false},
+                                           tFixtureCase{"mpeg2_mp2.ts", 320, 240, true},
+                                           tFixtureCase{"h264_vorbis.mkv", 320, 240, true},
+                                           tFixtureCase{"flv1_mp3.flv", 320, 240, true},
+                                           tFixtureCase{"vfr_phone.mkv", 320, 240, true},
+                                           tFixtureCase{"h263_amr.3gp", 176, 144, true},
+                                           tFixtureCase{"odd_size_pcm.avi", 174, 142, true},
+                                           tFixtureCase{"quadrants.mp4", 320, 240, true},
+                                           tFixtureCase{"undecodable_audio.avi", 320, 240, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.szFixture;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+struct tKindCase {
+    const char* szFixture;
+    enumOutputCodec eKind;
+};
+
+class OtherKinds : public ::testing::TestWithParam<tKindCase> {};
+
+TEST_P(OtherKinds, ConvertSoundly)
+{
+    const tKindCase& c = GetParam();
+    const tCodecParams params = ParamsForKind(c.eKind);
+    const std::string output =
+        OutputPath(std::string(c.szFixture) + "." + std::to_string(c.eKind) + "." + GetFileExtFromCodecID(c.eKind));
+    const double dRange = ConvertAll(FixturePath(c.szFixture), output, params, wholePicture320);
+    ExpectSoundOutput(output, params, dRange, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OtherKinds,
+                         ::testing::Values(tKindCase{"h264_aac_25.mp4", OUTPUT_3G2},
+                                           tKindCase{"h264_aac_25.mp4", OUTPUT_MP4},
+                                           tKindCase{"vfr_phone.mkv", OUTPUT_PSP},
+                                           tKindCase{"h264_aac_2997.mp4", OUTPUT_MOV},
+                                           tKindCase{"h264_vorbis.mkv", OUTPUT_SWF},
+                                           tKindCase{"h264_aac_25.mp4", OUTPUT_FLV},
+                                           tKindCase{"mpeg2_mp2.ts", OUTPUT_MPG},
+                                           tKindCase{"h264_aac_25.mp4", OUTPUT_M2V},
+                                           tKindCase{"flv1_mp3.flv", OUTPUT_VOB}),
+                         [](const auto& info) { return GetFileExtFromCodecID(info.param.eKind); });
+
+// Mean absolute difference of two pictures of equal size.
+double PictureDistance(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 1e9;
+    double dSum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        dSum += std::abs(int(a[i]) - int(b[i]));
+    return dSum / a.size();
+}
+
+// The input picture at `seconds`, scaled as the output is, for comparing contents.
+std::vector<uint8_t> ScaledInputPicture(const std::string& input, double seconds)
+{
+    const std::string scaled = OutputPath("scaled_" + std::to_string(seconds) + ".y4m");
+    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", std::to_string(seconds), "-i", input, "-frames:v",
+                "1", "-s", "176x144", scaled});
+    return DecodedPicture(scaled, 0.0, 176, 144);
+}
+
+TEST(StreamEncoderRange, TwoToFiveSecondsGivesThreeSecondsStartingAtTwo)
+{
+    const std::string input = FixturePath("h264_aac_25.mp4");
+    const std::string output = OutputPath("range.3gp");
+    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    EXPECT_DOUBLE_EQ(ConvertAll(input, output, params, wholePicture320, 2.0, 5.0), 3.0);
+    ExpectSoundOutput(output, params, 3.0, true);
+
+    // The first picture is the input's picture at 2 s, not one from elsewhere.
+    const std::vector<uint8_t> first = DecodedPicture(output, 0.0, 176, 144);
+    const double dAtStart = PictureDistance(first, ScaledInputPicture(input, 2.0));
+    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 1.6)));
+    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 2.4)));
+}
+
+TEST(StreamEncoderRange, RangeOnNonZeroContainerStartTime)
+{
+    const std::string input = FixturePath("mpeg2_mp2.ts");
+    const std::string output = OutputPath("range_ts.3gp");
+    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    EXPECT_DOUBLE_EQ(ConvertAll(input, output, params, wholePicture320, 1.0, 3.5), 2.5);
+    ExpectSoundOutput(output, params, 2.5, true);
+    const std::vector<uint8_t> first = DecodedPicture(output, 0.0, 176, 144);
+    const double dAtStart = PictureDistance(first, ScaledInputPicture(input, 1.0));
+    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 0.6)));
+    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 1.4)));
+}
+
+TEST(StreamEncoderRange, OutOfOrderAndOutOfBoundsTimesAreClamped)
+{
+    const std::string input = FixturePath("h264_aac_25.mp4");
+    const std::string output = OutputPath("clamped.3gp");
+    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    StreamEncoder whole(input.c_str(), output.c_str(), params, wholePicture320, -3.0, 100.0);
+    EXPECT_NEAR(whole.GetDuration(), 6.0 - 2.0 / 25 - 0.5, 0.01);
+    StreamEncoder empty(input.c_str(), OutputPath("empty_range.3gp").c_str(), params, wholePicture320, 4.0, 3.0);
+    EXPECT_DOUBLE_EQ(empty.GetDuration(), 0.0);
+}
+
+// Phones record at a variable rate, and the rate the file reports (30) is not the real one.
+TEST(StreamEncoderClock, VariableFrameRateKeepsVideoWithAudio)
+{
+    const std::string output = OutputPath("vfr.3gp");
+    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    const double dRange = ConvertAll(FixturePath("vfr_phone.mkv"), output, params, wholePicture320);
+    ExpectSoundOutput(output, params, dRange, true);
+    // In the 10 fps part each input frame stands for 1.5 output pictures: the picture at
+    // 3.5 s of the output shows the input's picture at 3.5 s.
+    const std::vector<uint8_t> late = DecodedPicture(output, 3.5, 176, 144);
+    const std::string input = FixturePath("vfr_phone.mkv");
+    const double dThere = PictureDistance(late, ScaledInputPicture(input, 3.5));
+    EXPECT_LT(dThere, PictureDistance(late, ScaledInputPicture(input, 2.9)));
+    EXPECT_LT(dThere, PictureDistance(late, ScaledInputPicture(input, 4.1)));
+}
+
+// Two 2-second pieces, the second one's clock 5 s after the first's, and a reported frame
+// rate (14.3) that is not the real one (25): the gap is neither filled with one repeated
+// picture nor the cause of losing what follows it; the range ends on the file's clock.
+TEST(StreamEncoderClock, TimestampJumpFallsBackToCountingFrames)
+{
+    const std::string output = OutputPath("jump.3gp");
+    const double dRange = ConvertAll(FixturePath("ts_jump.ts"), output, ParamsForKind(OUTPUT_3GP), wholePicture320);
+    const double dExpected = 2.0 + (dRange - 5.0);
+    const tStreamSpan video = MeasureStream(output, "v:0");
+    const tStreamSpan audio = MeasureStream(output, "a:0");
+    EXPECT_NEAR(video.dDuration, dExpected, 0.2);
+    EXPECT_NEAR(video.iFrames, 15 * video.dDuration, 2.0);
+    EXPECT_NEAR(audio.dDuration, video.dDuration, 0.15);
+    EXPECT_EQ(DecodeErrors(output), "");
+}
+
+TEST(StreamEncoderCrop, OneQuadrantFillsThePicture)
+{
+    struct {
+        wxRect crop;
+        uint8_t r, g, b;
+    } const quadrants[] = {
+        {wxRect(0, 0, 160, 120), 255, 0, 0},
+        {wxRect(160, 0, 160, 120), 0, 255, 0},
+        {wxRect(0, 120, 160, 120), 0, 0, 255},
+        {wxRect(160, 120, 160, 120), 255, 255, 255},
+    };
+    for (const auto& q : quadrants) {
+        const std::string output = OutputPath("crop_" + std::to_string(q.crop.x) + "_" + std::to_string(q.crop.y) + ".3gp");
+        ConvertAll(FixturePath("quadrants.mp4"), output, ParamsForKind(OUTPUT_3GP, false), q.crop, 0.0, 1.0);
+        const std::vector<uint8_t> picture = DecodedPicture(output, 0.5, 176, 144);
+        ASSERT_FALSE(picture.empty());
+        for (size_t i = 0; i < picture.size(); i += 3 * 97) {
+            EXPECT_NEAR(picture[i], q.r, 40) << output << " pixel " << i / 3;
+            EXPECT_NEAR(picture[i + 1], q.g, 40) << output << " pixel " << i / 3;
+            EXPECT_NEAR(picture[i + 2], q.b, 40) << output << " pixel " << i / 3;
+        }
+    }
+}
+
+TEST(StreamEncoderCrop, WholePictureKeepsTheQuadrantsInPlace)
+{
+    const std::string output = OutputPath("quadrants_whole.3gp");
+    ConvertAll(FixturePath("quadrants.mp4"), output, ParamsForKind(OUTPUT_3GP, false), wholePicture320, 0.0, 1.0);
+    const std::vector<uint8_t> picture = DecodedPicture(output, 0.5, 176, 144);
+    ASSERT_FALSE(picture.empty());
+    auto pixel = [&](int x, int y) { return &picture[(y * 176 + x) * 3]; };
+    const struct {
+        int x, y;
+        uint8_t r, g, b;
+    } samples[] = {{44, 36, 255, 0, 0}, {132, 36, 0, 255, 0}, {44, 108, 0, 0, 255}, {132, 108, 255, 255, 255}};
+    for (const auto& s : samples) {
+        EXPECT_NEAR(pixel(s.x, s.y)[0], s.r, 40) << s.x << "," << s.y;
+        EXPECT_NEAR(pixel(s.x, s.y)[1], s.g, 40) << s.x << "," << s.y;
+        EXPECT_NEAR(pixel(s.x, s.y)[2], s.b, 40) << s.x << "," << s.y;
+    }
+}
+
+TEST(StreamEncoderLifecycle, DestroyedEarlyLeavesAFinishedShorterFile)
+{
+    const std::string output = OutputPath("early.3gp");
+    {
+        StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), output.c_str(), ParamsForKind(OUTPUT_3GP),
+                              wholePicture320, 0.0, 0.0);
+        for (int i = 0; i < 60 && !encoder.IsEnded(); ++i)
+            encoder.Encode();
+        EXPECT_FALSE(encoder.IsEnded());
+    }
+    const tStreamSpan video = MeasureStream(output, "v:0");
+    EXPECT_GT(video.iFrames, 0);
+    EXPECT_LT(video.dDuration, 4.0);
+    EXPECT_EQ(DecodeErrors(output), "");
+    EXPECT_TRUE(GStreamerDecodes(output, OUTPUT_3GP, true));
+}
+
+TEST(StreamEncoderLifecycle, ProgressRisesToAboutOneThousand)
+{
+    StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), OutputPath("progress.3gp").c_str(),
+                          ParamsForKind(OUTPUT_3GP), wholePicture320, 0.0, 0.0);
+    int iLast = encoder.GetProgress();
+    int iDrops = 0;
+    while (!encoder.IsEnded()) {
+        encoder.Encode();
+        const int iProgress = encoder.GetProgress();
+        iDrops += iProgress < iLast;
+        iLast = iProgress;
+    }
+    EXPECT_EQ(iDrops, 0);
+    EXPECT_GE(iLast, 970);
+    EXPECT_LE(iLast, 1050);
+    // Ended sessions do nothing more.
+    encoder.Encode();
+    EXPECT_EQ(encoder.GetProgress(), iLast);
+}
+
+// Failures surface as the engine's messages; the input stays as it was.
+TEST(StreamEncoderFailure, BadInputsThrowAClearMessage)
+{
+    for (const char* szFixture : {"not_media.mp4", "empty.mp4", "truncated_10.mp4", "truncated_50.mp4",
+                                  "truncated_90.mp4", "audio_only.m4a"}) {
+        const std::string input = FixturePath(szFixture);
+        const std::string before = FileContent(input);
+        try {
+            StreamEncoder encoder(input.c_str(), OutputPath("bad.3gp").c_str(), ParamsForKind(OUTPUT_3GP),
+                                  wholePicture320, 0.0, 0.0);
+            ADD_FAILURE() << szFixture << " opened";
+        } catch (const char* szMessage) {
+            EXPECT_GT(std::strlen(szMessage), 10u) << szFixture;
+        }
+        EXPECT_EQ(FileContent(input), before) << szFixture;
+    }
+    try {
+        StreamEncoder encoder(OutputPath("missing.mp4").c_str(), OutputPath("bad.3gp").c_str(),
+                              ParamsForKind(OUTPUT_3GP), wholePicture320, 0.0, 0.0);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const char* szMessage) {
+        EXPECT_STREQ(szMessage, "Can't open input file.");
+    }
+}
+
+TEST(StreamEncoderFailure, RefusedParametersGetTheOutputsMessage)
+{
+    tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    params.iWidth = 100;
+    try {
+        StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), OutputPath("refused.3gp").c_str(), params,
+                              wholePicture320, 0.0, 0.0);
+        ADD_FAILURE() << "a 100x144 3GP was accepted";
+    } catch (const char* szMessage) {
+        EXPECT_STREQ(szMessage, "Can't create output stream with this parameters.");
+    }
+}
+
+// Damaged but readable inputs convert what can be read, to their end, without hanging.
+TEST(StreamEncoderFailure, DamagedInputsEndCleanly)
+{
+    for (const char* szFixture : {"truncated_faststart_50.mp4", "overwritten_middle.ts"}) {
+        const std::string input = FixturePath(szFixture);
+        const std::string before = FileContent(input);
+        const std::string output = OutputPath(std::string("damaged_") + szFixture + ".3gp");
+        try {
+            StreamEncoder encoder(input.c_str(), output.c_str(), ParamsForKind(OUTPUT_3GP), wholePicture320, 0.0, 0.0);
+            for (int i = 0; i < 100000 && !encoder.IsEnded(); ++i)
+                encoder.Encode();
+            EXPECT_TRUE(encoder.IsEnded()) << szFixture;
+        } catch (const char* szMessage) {
+            EXPECT_GT(std::strlen(szMessage), 10u) << szFixture;
+        }
+        EXPECT_EQ(FileContent(input), before) << szFixture;
+    }
+}
+
+} // namespace

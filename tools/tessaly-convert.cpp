@@ -1,0 +1,277 @@
+// tessaly-convert: one conversion from the command line, without any window.
+
+#include "CodecParams.h"
+#include "InputStream.h"
+#include "StreamEncoder.h"
+#include "Utilities.h"
+
+#include <wx/debug.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const szUsage =
+    "usage: tessaly-convert [--kind K] [--size WxH] [--fps N] [--video-bitrate B] [--quality Q]\n"
+    "                       [--audio-bitrate B] [--sample-rate HZ] [--channels N] [--no-audio]\n"
+    "                       [--start S] [--end S] [--crop X,Y,W,H] [--quiet] INPUT OUTPUT\n";
+
+struct tKindName {
+    const char* szName;
+    enumOutputCodec eCodec;
+};
+const tKindName KIND_NAMES[] = {
+    {"3gp", OUTPUT_3GP}, {"3g2", OUTPUT_3G2}, {"mp4", OUTPUT_MP4}, {"psp", OUTPUT_PSP}, {"mov", OUTPUT_MOV},
+    {"swf", OUTPUT_SWF}, {"flv", OUTPUT_FLV}, {"mpg", OUTPUT_MPG}, {"m2v", OUTPUT_M2V}, {"vob", OUTPUT_VOB},
+};
+
+struct tOptions {
+    tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP};
+    double dStart = 0.0;
+    double dEnd = 0.0;
+    bool bCrop = false;
+    int piCrop[4] = {0, 0, 0, 0};
+    bool bQuiet = false;
+    std::string input;
+    std::string output;
+};
+
+class UsageError {
+public:
+    explicit UsageError(std::string text) : m_text(std::move(text)) {}
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+int ParseInt(const std::string& option, const char* szValue)
+{
+    char* pEnd = nullptr;
+    errno = 0;
+    const long lValue = std::strtol(szValue, &pEnd, 10);
+    if (*szValue == '\0' || *pEnd != '\0' || errno != 0 || lValue < INT32_MIN || lValue > INT32_MAX)
+        throw UsageError(option + " wants a whole number, not '" + szValue + "'");
+    return static_cast<int>(lValue);
+}
+
+double ParseSeconds(const std::string& option, const char* szValue)
+{
+    char* pEnd = nullptr;
+    const double dValue = std::strtod(szValue, &pEnd);
+    if (*szValue == '\0' || *pEnd != '\0' || !std::isfinite(dValue))
+        throw UsageError(option + " wants seconds, not '" + szValue + "'");
+    return dValue;
+}
+
+// "176x144" or "10,20,100,50": count whole numbers separated by one character.
+void ParseInts(const std::string& option, const char* szValue, char cSeparator, int* piOut, int iCount)
+{
+    std::string rest = szValue;
+    for (int i = 0; i < iCount; ++i) {
+        const size_t pos = (i + 1 < iCount) ? rest.find(cSeparator) : std::string::npos;
+        if (i + 1 < iCount && pos == std::string::npos)
+            throw UsageError(option + ": malformed value '" + szValue + "'");
+        piOut[i] = ParseInt(option, rest.substr(0, pos).c_str());
+        rest = pos == std::string::npos ? std::string() : rest.substr(pos + 1);
+    }
+}
+
+enumOutputCodec ParseKind(const char* szValue)
+{
+    for (const tKindName& kind : KIND_NAMES)
+        if (std::strcmp(kind.szName, szValue) == 0)
+            return kind.eCodec;
+    throw UsageError(std::string("unknown --kind '") + szValue + "'");
+}
+
+tOptions ParseArguments(int argc, char** argv)
+{
+    tOptions options;
+    std::string positional[2];
+    int iPositional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc)
+                throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--kind") {
+            options.params.eOutputCodec = ParseKind(value());
+        } else if (arg == "--size") {
+            int piSize[2];
+            ParseInts(arg, value(), 'x', piSize, 2);
+            options.params.iWidth = piSize[0];
+            options.params.iHeight = piSize[1];
+        } else if (arg == "--fps") {
+            options.params.iFps = ParseInt(arg, value());
+        } else if (arg == "--video-bitrate") {
+            options.params.iVideoBitrate = ParseInt(arg, value());
+        } else if (arg == "--quality") {
+            const int iQuality = ParseInt(arg, value());
+            if (iQuality < 0 || iQuality > 20)
+                throw UsageError("--quality must lie in 0..20");
+            options.params.iGopSize = 20 - iQuality;
+        } else if (arg == "--audio-bitrate") {
+            options.params.iAudioBitrate = ParseInt(arg, value());
+        } else if (arg == "--sample-rate") {
+            options.params.iAudioSampleRate = ParseInt(arg, value());
+        } else if (arg == "--channels") {
+            options.params.iAudioChannels = ParseInt(arg, value());
+        } else if (arg == "--no-audio") {
+            options.params.bAudioEnabled = false;
+        } else if (arg == "--start") {
+            options.dStart = ParseSeconds(arg, value());
+        } else if (arg == "--end") {
+            options.dEnd = ParseSeconds(arg, value());
+        } else if (arg == "--crop") {
+            ParseInts(arg, value(), ',', options.piCrop, 4);
+            options.bCrop = true;
+        } else if (arg == "--quiet") {
+            options.bQuiet = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("unknown option " + arg);
+        } else if (iPositional < 2) {
+            positional[iPositional++] = arg;
+        } else {
+            throw UsageError("too many file names");
+        }
+    }
+    if (iPositional != 2)
+        throw UsageError("INPUT and OUTPUT are needed");
+    options.input = positional[0];
+    options.output = positional[1];
+    return options;
+}
+
+class ConversionError {
+public:
+    explicit ConversionError(std::string text) : m_text(std::move(text)) {}
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// Writing the output over the input would destroy it before it is read.
+void CheckDistinctFiles(const std::string& input, const std::string& output)
+{
+    struct stat in {};
+    struct stat out {};
+    if (input == output ||
+        (stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino))
+        throw ConversionError("input and output are the same file");
+}
+
+// The crop rectangle in input pixels; the whole picture unless one was asked for.
+wxRect CropRectangle(const tOptions& options)
+{
+    const tMediaInfo info = InputStream(options.input.c_str(), false, false).GetInfo();
+    if (info.iWidth <= 0 || info.iHeight <= 0)
+        throw "Input stream not contain video.";
+    if (!options.bCrop)
+        return wxRect(0, 0, info.iWidth, info.iHeight);
+    const wxRect crop(options.piCrop[0], options.piCrop[1], options.piCrop[2], options.piCrop[3]);
+    if (crop.width < 1 || crop.height < 1 || crop.x < 0 || crop.y < 0 || crop.x > info.iWidth - crop.width ||
+        crop.y > info.iHeight - crop.height)
+        throw ConversionError("the crop rectangle does not lie inside the " + std::to_string(info.iWidth) + "x" +
+                              std::to_string(info.iHeight) + " picture");
+    return crop;
+}
+
+class ProgressBar {
+public:
+    explicit ProgressBar(bool bShown) : m_bShown(bShown) {}
+    ~ProgressBar()
+    {
+        if (m_bDrawn)
+            std::fputs("\n", stderr);
+    }
+
+    // Redraws at most ten times a second.
+    void Update(int iProgress, double dElapsed)
+    {
+        if (!m_bShown || dElapsed - m_dLastDrawn < 0.1)
+            return;
+        m_dLastDrawn = dElapsed;
+        m_bDrawn = true;
+        const int iPermille = iProgress < 0 ? 0 : (iProgress > 1000 ? 1000 : iProgress);
+        const int iWidth = 40;
+        const int iFilled = iPermille * iWidth / 1000;
+        const double dRemained = iPermille > 0 ? dElapsed * (1000 - iPermille) / iPermille : 0.0;
+        std::fprintf(stderr, "\r[%s%s] %3d%%  remaining %-16s", std::string(iFilled, '#').c_str(),
+                     std::string(iWidth - iFilled, '.').c_str(), iPermille / 10,
+                     msToString(static_cast<long long>(dRemained * 1000)).utf8_str().data());
+        std::fflush(stderr);
+    }
+
+private:
+    bool m_bShown;
+    bool m_bDrawn = false;
+    double m_dLastDrawn = -1.0;
+};
+
+int Convert(const tOptions& options)
+{
+    using Clock = std::chrono::steady_clock;
+    CheckDistinctFiles(options.input, options.output);
+    const auto start = Clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+
+    StreamEncoder encoder(options.input.c_str(), options.output.c_str(), options.params, CropRectangle(options),
+                          options.dStart, options.dEnd);
+    {
+        ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));
+        while (!encoder.IsEnded()) {
+            encoder.Encode();
+            bar.Update(encoder.GetProgress(), elapsed());
+        }
+    }
+    const double dMedia = encoder.GetDuration();
+    const long long llFrames = encoder.GetOutputFrames();
+    const double dWall = elapsed();
+    std::printf("%lld frames, %.2f s of media in %.2f s wall (%.1fx realtime)\n", llFrames, dMedia, dWall,
+                dWall > 0 ? dMedia / dWall : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No window to show toolkit assertions in, and the libraries' own diagnostics are not ours
+    // to print: failures surface as our own messages.
+    wxSetAssertHandler(nullptr);
+    av_log_set_level(AV_LOG_QUIET);
+    tOptions options;
+    try {
+        options = ParseArguments(argc, argv);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tessaly-convert: %s\n%s", error.Text().c_str(), szUsage);
+        return 2;
+    }
+    try {
+        return Convert(options);
+    } catch (const char* szMessage) {
+        std::fprintf(stderr, "tessaly-convert: %s\n", szMessage);
+    } catch (const ConversionError& error) {
+        std::fprintf(stderr, "tessaly-convert: %s\n", error.Text().c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessaly-convert: %s\n", error.what());
+    }
+    return 1;
+}
