@@ -3,9 +3,14 @@
 
 #include "CodecParams.h"
 
+#include <cstdint>
+
 #include <wx/panel.h>
 
 class AudioSettingsPanel;
+class AudioSettingsTable;
+class OutputFormatPanel;
+class ResolutionPanel;
 class VQualitySettingsPanel;
 
 class CodecParamPage : public wxPanel {
@@ -24,9 +29,22 @@ protected:
     // Moves the video quality panel to the record within these frame rates and keeps what it accepts.
     void NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps);
     void StoreVideoQuality(const VQualitySettingsPanel* pPanel);
-    // The same for the general audio panel.
-    void NormaliseAudio(AudioSettingsPanel* pPanel);
     void StoreAudio(const AudioSettingsPanel* pPanel);
+
+    // The panels of a page whose audio is chosen from a table (MP4 and Flash).
+    struct tGeneralPanels {
+        ResolutionPanel* pResolution;
+        VQualitySettingsPanel* pVQuality;
+        AudioSettingsPanel* pAudio;
+        OutputFormatPanel* pFormat;
+    };
+    static AudioSettingsTable MakeAudioTable(int32_t iCountSampleRates, const int32_t* piSampleRates,
+                                             int32_t iCountBitrates, const int32_t* piBitrates,
+                                             const int32_t* piMaxStereoBitrates, const int32_t* piMaxMonoBitrates);
+    tGeneralPanels CreateGeneralPanels(const AudioSettingsTable& table, int iCountFormats, const wxString* formats);
+    // Moves audio, resolution and video to the record and keeps what the panels accept; the output
+    // format is the page's own business.
+    void NormaliseGeneralPanels(const tGeneralPanels& panels);
 
     tCodecParams& m_Params;
 };

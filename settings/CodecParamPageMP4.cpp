@@ -1,12 +1,9 @@
 #include "CodecParamPageMP4.h"
 
-#include "AudioSettingsPanel.h"
+#include "AudioSettingsTable.h"
 #include "OutputFormatPanel.h"
 #include "ResolutionPanel.h"
 #include "SettingsEvents.h"
-#include "VQualitySettingsPanel.h"
-
-#include <algorithm>
 
 wxBEGIN_EVENT_TABLE(CodecParamPageMP4, CodecParamPage)
     EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPageMP4::OnResolutionChanged)
@@ -26,29 +23,12 @@ CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : C
     static const int32_t iMaxMonoBitrates[iCountSampleRates] = {1, 2, 4, 6, 6, 8};
     const wxString formats[] = {"mp4 format", "psp format", "mov format"};
 
-    AudioSettingsTable table(iCountSampleRates, iCountBitRates, false);
-    std::copy_n(iSampleRates, iCountSampleRates, table.GetSampleRates());
-    std::copy_n(iBitRates, iCountBitRates, table.GetBitrates());
-    std::copy_n(iMaxStereoBitrates, iCountSampleRates, table.GetMaxStereoBitrates());
-    std::copy_n(iMaxMonoBitrates, iCountSampleRates, table.GetMaxMonoBitrates());
-
-    m_pResolutionPanel = new ResolutionPanel(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize,
-                                             wxTAB_TRAVERSAL, "ResolutionPanel");
-    m_pVQualityPanel = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
-                                                 wxTAB_TRAVERSAL, "VQualitySettingsPanel");
-    m_pAudioPanel = new AudioSettingsPanel(table, this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize,
-                                           wxTAB_TRAVERSAL, "AudioSettingsPanel");
-    m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL,
-                                                 wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                                 "OutputFormatPanel");
-    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pAudioPanel, m_pOutputFormatPanel);
-
-    m_pOutputFormatPanel->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
-    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
-    NormaliseAudio(m_pAudioPanel);
-    m_pResolutionPanel->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
-    StoreResolution(m_pResolutionPanel->GetResolution());
-    NormaliseVideoQuality(m_pVQualityPanel, 5, 30);
+    m_Panels = CreateGeneralPanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates,
+                                                  iMaxStereoBitrates, iMaxMonoBitrates),
+                                   WXSIZEOF(formats), formats);
+    m_Panels.pFormat->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_Panels.pFormat->GetFormatIndex());
+    NormaliseGeneralPanels(m_Panels);
 }
 
 CodecParamPageMP4::~CodecParamPageMP4() = default;
@@ -79,20 +59,20 @@ int CodecParamPageMP4::GetIndexFromCodecId(enumOutputCodec kind) const
 
 void CodecParamPageMP4::OnResolutionChanged(wxCommandEvent&)
 {
-    StoreResolution(m_pResolutionPanel->GetResolution());
+    StoreResolution(m_Panels.pResolution->GetResolution());
 }
 
 void CodecParamPageMP4::OnVideoQualityChanged(wxCommandEvent&)
 {
-    StoreVideoQuality(m_pVQualityPanel);
+    StoreVideoQuality(m_Panels.pVQuality);
 }
 
 void CodecParamPageMP4::OnAudioSettingsChanged(wxCommandEvent&)
 {
-    StoreAudio(m_pAudioPanel);
+    StoreAudio(m_Panels.pAudio);
 }
 
 void CodecParamPageMP4::OnOutputFormatChanged(wxCommandEvent&)
 {
-    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_Panels.pFormat->GetFormatIndex());
 }

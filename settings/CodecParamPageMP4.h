@@ -3,11 +3,6 @@
 
 #include "CodecParamPage.h"
 
-class AudioSettingsPanel;
-class OutputFormatPanel;
-class ResolutionPanel;
-class VQualitySettingsPanel;
-
 class CodecParamPageMP4 : public CodecParamPage {
 public:
     // Normalises params to what the page can express.
@@ -23,10 +18,7 @@ private:
     void OnAudioSettingsChanged(wxCommandEvent& event);
     void OnOutputFormatChanged(wxCommandEvent& event);
 
-    ResolutionPanel* m_pResolutionPanel;
-    VQualitySettingsPanel* m_pVQualityPanel;
-    AudioSettingsPanel* m_pAudioPanel;
-    OutputFormatPanel* m_pOutputFormatPanel;
+    tGeneralPanels m_Panels;
 
     wxDECLARE_EVENT_TABLE();
 };

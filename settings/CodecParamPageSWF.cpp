@@ -1,12 +1,9 @@
 #include "CodecParamPageSWF.h"
 
-#include "AudioSettingsPanel.h"
+#include "AudioSettingsTable.h"
 #include "OutputFormatPanel.h"
 #include "ResolutionPanel.h"
 #include "SettingsEvents.h"
-#include "VQualitySettingsPanel.h"
-
-#include <algorithm>
 
 wxBEGIN_EVENT_TABLE(CodecParamPageSWF, CodecParamPage)
     EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPageSWF::OnResolutionChanged)
@@ -26,29 +23,12 @@ CodecParamPageSWF::CodecParamPageSWF(tCodecParams& params, wxWindow* parent) : C
     static const int32_t iMaxMonoBitrates[iCountSampleRates] = {2, 6, 8};
     const wxString formats[] = {"swf format", "flv format"};
 
-    AudioSettingsTable table(iCountSampleRates, iCountBitRates, false);
-    std::copy_n(iSampleRates, iCountSampleRates, table.GetSampleRates());
-    std::copy_n(iBitRates, iCountBitRates, table.GetBitrates());
-    std::copy_n(iMaxStereoBitrates, iCountSampleRates, table.GetMaxStereoBitrates());
-    std::copy_n(iMaxMonoBitrates, iCountSampleRates, table.GetMaxMonoBitrates());
-
-    m_pResolutionPanel = new ResolutionPanel(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize,
-                                             wxTAB_TRAVERSAL, "ResolutionPanel");
-    m_pVQualityPanel = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
-                                                 wxTAB_TRAVERSAL, "VQualitySettingsPanel");
-    m_pAudioPanel = new AudioSettingsPanel(table, this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize,
-                                           wxTAB_TRAVERSAL, "AudioSettingsPanel");
-    m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL,
-                                                 wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                                 "OutputFormatPanel");
-    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pAudioPanel, m_pOutputFormatPanel);
-
-    m_pOutputFormatPanel->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
-    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
-    NormaliseAudio(m_pAudioPanel);
-    m_pResolutionPanel->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
-    StoreResolution(m_pResolutionPanel->GetResolution());
-    NormaliseVideoQuality(m_pVQualityPanel, 5, 30);
+    m_Panels = CreateGeneralPanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates,
+                                                  iMaxStereoBitrates, iMaxMonoBitrates),
+                                   WXSIZEOF(formats), formats);
+    m_Panels.pFormat->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_Panels.pFormat->GetFormatIndex());
+    NormaliseGeneralPanels(m_Panels);
 }
 
 CodecParamPageSWF::~CodecParamPageSWF() = default;
@@ -65,20 +45,20 @@ int CodecParamPageSWF::GetIndexFromCodecId(enumOutputCodec kind) const
 
 void CodecParamPageSWF::OnResolutionChanged(wxCommandEvent&)
 {
-    StoreResolution(m_pResolutionPanel->GetResolution());
+    StoreResolution(m_Panels.pResolution->GetResolution());
 }
 
 void CodecParamPageSWF::OnVideoQualityChanged(wxCommandEvent&)
 {
-    StoreVideoQuality(m_pVQualityPanel);
+    StoreVideoQuality(m_Panels.pVQuality);
 }
 
 void CodecParamPageSWF::OnAudioSettingsChanged(wxCommandEvent&)
 {
-    StoreAudio(m_pAudioPanel);
+    StoreAudio(m_Panels.pAudio);
 }
 
 void CodecParamPageSWF::OnOutputFormatChanged(wxCommandEvent&)
 {
-    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_Panels.pFormat->GetFormatIndex());
 }

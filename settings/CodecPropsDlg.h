@@ -29,7 +29,8 @@ public:
     static wxString GetCodecName(int familyIndex);
     // A new page on params, which it normalises at once; null outside 0-2. The parent owns it.
     static CodecParamPage* CreateCodecParamPage(int familyIndex, tCodecParams& params, wxWindow* parent);
-    // Normalises params to what the page of its family can express; shows nothing.
+    // Normalises params to what the page of its family can express. Shows nothing, but needs
+    // wxWidgets started on a display like every window.
     static void DoParamsValidation(tCodecParams& params);
 
     static const char* const CODEC_NAMES[3];

@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -42,6 +43,10 @@ const NormalisationCase normalisation[] = {
      {4750, 1, 8000, 5000, 20, 5, 128, 96, true, OUTPUT_3GP}},
     {"3gp: negative values", {-5, -1, -1, -1999, -5, -3, -1, -1, true, OUTPUT_3GP},
      {4750, 1, 8000, 5000, 0, 5, 128, 96, true, OUTPUT_3GP}},
+    {"3gp: extreme values", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, true, OUTPUT_3GP},
+     {12200, 1, 8000, 15000000, 0, 15, 352, 288, true, OUTPUT_3GP}},
+    {"mp4: extreme values", {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, true, OUTPUT_MP4},
+     {16000, 1, 11025, 5000, 20, 5, 24, 2048, true, OUTPUT_MP4}},
     {"mp4 mono falls to the mono maximum", {320000, 1, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
      {256000, 1, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4}},
     {"mp4 stereo keeps 320000", {320000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
@@ -233,6 +238,7 @@ TEST(CodecPropsDlg, ChoosingMP4ReplacesThePageAndNormalisesAtOnce)
     EXPECT_NE(wxWindow::FindWindowByName("ResolutionPanel", &dialog), nullptr);
     EXPECT_EQ(wxWindow::FindWindowByName("ResolutionPanel3GP", &dialog), nullptr);
     ExpectNothingClippedOrOverlapping(&dialog);
+    SaveScreenshotIfAsked("dialog-switched-to-MP4");
     dialog.Hide();
 }
 
@@ -252,7 +258,7 @@ TEST(CodecPropsDlg, CancelLeavesTheCallersRecordAlone)
     const int iResult = ShowModalAndDo(dialog, [&dialog] {
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "3g2 format"));
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "128x96"));
-        ClickAt(wxStaticCast(dialog.FindWindow(wxID_CANCEL), wxButton));
+        ClickAt(dialog.FindWindow(wxID_CANCEL));
     });
     EXPECT_EQ(iResult, wxID_CANCEL);
     if (iResult == wxID_OK)
@@ -268,7 +274,7 @@ TEST(CodecPropsDlg, OkByClickReturnsTheEditedRecord)
     const int iResult = ShowModalAndDo(dialog, [&dialog] {
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "352x288"));
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "4.75"));
-        ClickAt(wxStaticCast(dialog.FindWindow(wxID_OK), wxButton));
+        ClickAt(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(iResult, wxID_OK);
     tCodecParams expected = typical3gp;

@@ -15,7 +15,7 @@ std::vector<wxSpinCtrl*> SpinControls(wxWindow* pPanel)
     std::vector<wxSpinCtrl*> spins;
     for (wxWindow* pBox : pPanel->GetChildren())
         for (wxWindow* pChild : pBox->GetChildren())
-            if (auto* pSpin = wxDynamicCast(pChild, wxSpinCtrl))
+            if (auto* pSpin = dynamic_cast<wxSpinCtrl*>(pChild))
                 spins.push_back(pSpin);
     return spins;
 }

@@ -2,7 +2,9 @@
 
 #include "GuiTest.h"
 
+#include <wx/eventfilter.h>
 #include <wx/uiaction.h>
+#include <wx/time.h>
 
 #include <cstdlib>
 #include <tuple>
@@ -45,25 +47,61 @@ void SaveScreenshotIfAsked(const std::string& name)
     }
 }
 
-void ClickAt(wxWindow* pWindow, wxPoint where)
+namespace {
+// Notes a command event sent by one window, whichever handler gets it.
+class CommandWatcher : public wxEventFilter {
+public:
+    explicit CommandWatcher(wxWindow* pSource) : m_pSource(pSource) { wxEvtHandler::AddFilter(this); }
+    ~CommandWatcher() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.IsCommandEvent() && event.GetEventObject() == m_pSource)
+            m_bSeen = true;
+        return Event_Skip;
+    }
+
+    // Slow machines get a long grace; a missing event still fails the caller's checks.
+    void Wait() const
+    {
+        const wxLongLong giveUp = wxGetLocalTimeMillis() + 20000;
+        while (!m_bSeen && wxGetLocalTimeMillis() < giveUp)
+            PumpEvents(10);
+        PumpEvents(100);
+    }
+
+private:
+    wxWindow* m_pSource;
+    bool m_bSeen = false;
+};
+
+wxPoint Centre(wxWindow* pWindow)
 {
-    if (where == wxDefaultPosition)
-        where = wxPoint(pWindow->GetClientSize().x / 2, pWindow->GetClientSize().y / 2);
+    return wxPoint(pWindow->GetClientSize().x / 2, pWindow->GetClientSize().y / 2);
+}
+} // namespace
+
+void ClickAt(wxWindow* pWindow, wxPoint where, bool bWaitForCommand)
+{
+    CommandWatcher watcher(pWindow);
     wxUIActionSimulator sim;
-    sim.MouseMove(pWindow->ClientToScreen(where));
+    sim.MouseMove(pWindow->ClientToScreen(where == wxDefaultPosition ? Centre(pWindow) : where));
     PumpEvents(50);
     sim.MouseClick();
-    PumpEvents(100);
+    if (bWaitForCommand)
+        watcher.Wait();
+    else
+        PumpEvents(100);
 }
 
 void PressKey(wxWindow* pWindow, int keyCode)
 {
+    CommandWatcher watcher(pWindow);
     wxUIActionSimulator sim;
-    sim.MouseMove(pWindow->ClientToScreen(wxPoint(pWindow->GetClientSize().x / 2, pWindow->GetClientSize().y / 2)));
+    sim.MouseMove(pWindow->ClientToScreen(Centre(pWindow)));
     pWindow->SetFocus();
     PumpEvents(50);
     sim.Char(keyCode);
-    PumpEvents(100);
+    watcher.Wait();
 }
 
 wxWindow* FindByLabel(wxWindow* pParent, const wxString& label, wxClassInfo* pClass)

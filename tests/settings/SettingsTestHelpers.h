@@ -28,9 +28,11 @@ void ShowInTestFrame(wxWindow* pWindow);
 // Saves a screenshot as DIR/name.png when TESSALY_SCREENSHOT_DIR names a directory, for a person to look at.
 void SaveScreenshotIfAsked(const std::string& name);
 
-// A real mouse click at a point of a window's client area (its centre by default).
-void ClickAt(wxWindow* pWindow, wxPoint where = wxDefaultPosition);
-// Real key presses into a window after giving it the focus.
+// A real mouse click at a point of a window's client area (its centre by default). Unless told
+// otherwise, waits (without a time limit that matters) until the window has sent a command event,
+// then a little longer so that any further events arrive too.
+void ClickAt(wxWindow* pWindow, wxPoint where = wxDefaultPosition, bool bWaitForCommand = true);
+// A real key press into a window after giving it the focus; waits like ClickAt.
 void PressKey(wxWindow* pWindow, int keyCode);
 
 // The first descendant of pParent (itself excluded) of this class with this window id, or null.

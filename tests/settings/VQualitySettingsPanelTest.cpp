@@ -29,7 +29,7 @@ protected:
     {
         const wxRect slider = Slider(id)->GetRect();
         for (wxWindow* pChild : Slider(id)->GetParent()->GetChildren()) {
-            auto* pText = wxDynamicCast(pChild, wxStaticText);
+            auto* pText = dynamic_cast<wxStaticText*>(pChild);
             if (pText && pText->GetRect().x > slider.GetRight() &&
                 pText->GetRect().y < slider.GetBottom() && pText->GetRect().GetBottom() > slider.y)
                 return pText->GetLabel();
@@ -132,7 +132,7 @@ TEST_F(VQualitySettingsPanelTest, ClickingTheTrackMovesTheSliderWithOneEvent)
     wxSlider* pQuality = Slider(1000);
     // The trough lies above the tick marks; click down the right part of the slider until it moves.
     for (int y = 1; y < pQuality->GetClientSize().y && pQuality->GetValue() == 10; y += 3) {
-        ClickAt(pQuality, wxPoint(pQuality->GetClientSize().x * 3 / 4, y));
+        ClickAt(pQuality, wxPoint(pQuality->GetClientSize().x * 3 / 4, y), false);
         EXPECT_EQ(m_pEvents->Count(), pQuality->GetValue() == 10 ? 0 : 1) << "y " << y;
     }
     EXPECT_GT(m_pPanel->GetQuality(), 10);
