@@ -3,7 +3,6 @@
 #include "HomePage.h"
 #include "ImageViewCtrl.h"
 #include "MainWindowFixture.h"
-#include "RecordingOpener.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -19,7 +18,6 @@ using AboutBoxTest = MainWindowFixture;
 
 TEST_F(AboutBoxTest, ShowsPictureNameVersionAndLinkCentredOnTheMainWindow)
 {
-    RecordingOpener opener;
     const wxRect frame = Frame()->GetScreenRect();
     DialogScript script;
     script.Then(RunShown([frame](wxDialog& dialog) {
@@ -57,5 +55,5 @@ TEST_F(AboutBoxTest, ShowsPictureNameVersionAndLinkCentredOnTheMainWindow)
     Menu(wxID_ABOUT);
     EXPECT_TRUE(WaitFor([&script] { return script.IsFinished(); }));
     EXPECT_THAT(script.Texts(), ElementsAre("About Tessaly"));
-    EXPECT_EQ(opener.Calls().size(), 1u);
+    EXPECT_EQ(Opener().Calls().size(), 1u);
 }

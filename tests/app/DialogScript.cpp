@@ -5,6 +5,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <gtest/gtest.h>
+
 DialogScript& DialogScript::Then(Answer answer)
 {
     m_Answers.push_back(std::move(answer));
@@ -50,6 +52,7 @@ DialogScript::Answer ChooseFile(const std::string& path)
         // GTK takes a save dialog's folder in the background; wait until the path reads back.
         for (int i = 0; i < 200 && pFile->GetPath() != wanted; ++i)
             PumpEvents(10);
+        EXPECT_EQ(pFile->GetPath(), wanted);
         return static_cast<int>(wxID_OK);
     };
 }

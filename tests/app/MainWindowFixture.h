@@ -3,6 +3,7 @@
 
 #include "DialogScript.h"
 #include "MainFrame.h"
+#include "RecordingOpener.h"
 
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -44,6 +45,8 @@ protected:
     void TearDown() override;
 
     MainFrame* Frame() const { return m_pFrame.get(); }
+    // Stands in for the desktop's opener during every test: nothing real gets opened.
+    const RecordingOpener& Opener() const { return m_Opener; }
     wxTextCtrl* InputField() const;
     wxTextCtrl* OutputField() const;
     wxStaticText* VideoInfo() const;
@@ -72,5 +75,6 @@ private:
     int TimeToScreenX(double dSeconds) const;
     void DragArrowTo(int iArrow, double dSeconds);
 
+    RecordingOpener m_Opener;
     wxWeakRef<MainFrame> m_pFrame;
 };

@@ -4,7 +4,6 @@
 #include "GuiTest.h"
 #include "HomePage.h"
 #include "MainWindowFixture.h"
-#include "RecordingOpener.h"
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
@@ -160,7 +159,6 @@ TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAsking)
 
 TEST_F(MainWindowTest, HelpCommandsAndTheLinkOpenTheHomePage)
 {
-    RecordingOpener opener;
     Menu(2006);
     Menu(2007);
     auto* pLink = dynamic_cast<wxHyperlinkCtrl*>(wxWindow::FindWindowByName("homePageLink", Frame()));
@@ -170,5 +168,5 @@ TEST_F(MainWindowTest, HelpCommandsAndTheLinkOpenTheHomePage)
     MouseClick(pLink);
 
     const std::string page = AsOpenerArgument(GetHomePageAddress());
-    EXPECT_THAT(opener.Calls(3), ElementsAre(page, page, page));
+    EXPECT_THAT(Opener().Calls(3), ElementsAre(page, page, page));
 }

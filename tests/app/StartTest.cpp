@@ -5,7 +5,6 @@
 #include "Oracle.h"
 #include "PreviewCheck.h"
 #include "RangeBarCtrl.h"
-#include "RecordingOpener.h"
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
@@ -48,12 +47,12 @@ double RedShare(const wxImage& image)
     return iAll > 0 ? static_cast<double>(iRed) / iAll : 0.0;
 }
 
-// A 20-second video, long enough to cancel in the middle on any machine.
+// A one-minute video: long enough to cancel in the middle on any machine.
 std::string LongVideo()
 {
-    const std::string path = TempOutputDir() + "/long_20s.mp4";
-    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=20",
-                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-c:v", "libx264", "-preset",
+    const std::string path = TempOutputDir() + "/long_60s.mp4";
+    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=60",
+                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-c:v", "libx264", "-preset",
                 "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
     return path;
 }
@@ -129,7 +128,6 @@ TEST_F(StartTest, TheSamePathForBothIsRefusedButALetterCaseDifferenceIsNot)
 
 TEST_F(StartTest, ConvertsTheSelectedRangeAndCropAndHandsTheFileToTheDesktop)
 {
-    RecordingOpener opener;
     const std::string output = TempOutputDir() + "/red part.3gp";
     OpenInput(FixturePath("quadrants.mp4"));
     ChooseOutput(output);
@@ -148,7 +146,7 @@ TEST_F(StartTest, ConvertsTheSelectedRangeAndCropAndHandsTheFileToTheDesktop)
     script.Then(LetItRun()).Then(Press(wxID_OK));
     EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
     EXPECT_EQ(script.Shown()[1].style & (wxOK | wxCANCEL), wxOK | wxCANCEL);
-    EXPECT_THAT(opener.Calls(), ElementsAre(output));
+    EXPECT_THAT(Opener().Calls(), ElementsAre(output));
 
     EXPECT_NEAR(Duration(output), dRange, 0.3);
     EXPECT_EQ(DecodeErrors(output), "");
@@ -165,7 +163,6 @@ TEST_F(StartTest, ConvertsTheSelectedRangeAndCropAndHandsTheFileToTheDesktop)
 
 TEST_F(StartTest, AnsweringCancelToTheQuestionLeavesTheFileAlone)
 {
-    RecordingOpener opener;
     const std::string output = TempOutputDir() + "/whole.3gp";
     OpenInput(FixturePath("h263_amr.3gp"));
     ChooseOutput(output);
@@ -178,7 +175,7 @@ TEST_F(StartTest, AnsweringCancelToTheQuestionLeavesTheFileAlone)
     EXPECT_NEAR(Duration(output), dMediaTime, 0.3);
     EXPECT_TRUE(GStreamerPlays(output, szGStreamer3gp));
     PumpEvents(300);
-    EXPECT_TRUE(opener.Calls(0).empty());
+    EXPECT_TRUE(Opener().Calls(0).empty());
 }
 
 TEST_F(StartTest, CancelGivesItsMessageAndAFinishedShorterFile)
@@ -202,8 +199,11 @@ TEST_F(StartTest, CancelGivesItsMessageAndAFinishedShorterFile)
 
 TEST_F(StartTest, AFailedConversionIsReported)
 {
+    // A folder where the output file should be: the output cannot be created.
+    const std::string output = TempOutputDir() + "/taken.3gp";
+    std::filesystem::create_directory(output);
     OpenInput(FixturePath("h264_aac_25.mp4"));
-    ChooseOutput("/nonexistent-folder/out.3gp");
+    ChooseOutput(output);
     DialogScript script;
     script.Then(Press(wxID_OK));
     EXPECT_THAT(PressStart(script), ElementsAre("Error: Can't export to video."));
