@@ -5,6 +5,7 @@
 #include "Oracle.h"
 #include "PreviewCheck.h"
 #include "RangeBarCtrl.h"
+#include "ScreenCapture.h"
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
@@ -208,4 +209,25 @@ TEST_F(StartTest, AFailedConversionIsReported)
     script.Then(Press(wxID_OK));
     EXPECT_THAT(PressStart(script), ElementsAre("Error: Can't export to video."));
     EXPECT_EQ(script.Shown()[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+}
+
+TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
+{
+    // Cut in the middle: the second half has no pictures to show.
+    const std::string input = FixturePath("truncated_faststart_50.mp4");
+    ASSERT_THAT(OpenInput(input), ElementsAre("Select input video file"));
+    const std::string output = TempOutputDir() + "/whole picture.3gp";
+    ChooseOutput(output);
+    DragCurrentArrowTo(RangeBar()->GetMediaTime());
+    ASSERT_EQ(Preview()->GetCropRect(), wxRect());
+
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    const wxImage converted = FfmpegFrame(output, 1.0);
+    wxImage original = FfmpegFrame(input, 1.0);
+    ASSERT_TRUE(converted.IsOk());
+    ASSERT_TRUE(original.IsOk());
+    original.Rescale(converted.GetWidth(), converted.GetHeight(), wxIMAGE_QUALITY_HIGH);
+    EXPECT_LT(MeanDifference(converted, original), 12.0);
 }
