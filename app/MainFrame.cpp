@@ -24,6 +24,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 enum {
     ID_SELECT_INPUT_FILE = 1000,
@@ -84,6 +86,17 @@ wxTextCtrl* NewPathField(wxWindow* pParent, const wxString& name)
         new wxTextCtrl(pParent, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
     pField->SetEditable(false);
     return pField;
+}
+
+// A "..." button as high as the path field beside it: square where the theme allows, wider
+// where its padding would otherwise hide the dots.
+wxButton* NewBrowseButton(wxWindow* pParent, int id, int iSide)
+{
+    wxButton* pButton = new wxButton(pParent, id, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    const wxSize size(std::max(iSide, pButton->GetBestSize().GetWidth()), iSide);
+    pButton->SetMinSize(size);
+    pButton->SetSize(size);
+    return pButton;
 }
 
 // A vertical box holding one item; the layout is built from such columns.
@@ -182,8 +195,7 @@ void MainFrame::CreateInputBox(wxSizer* pColumn)
     pFieldColumn->Add(pInfoRow, 1, wxEXPAND | wxALL, 0);
     pBox->Add(pFieldColumn, 1, wxEXPAND | wxALL, 0);
 
-    wxButton* pBrowse = new wxButton(pParent, ID_SELECT_INPUT_FILE, "...", wxDefaultPosition,
-                                     wxSize(iButtonSide, iButtonSide));
+    wxButton* pBrowse = NewBrowseButton(pParent, ID_SELECT_INPUT_FILE, iButtonSide);
     pBox->Add(Column(pBrowse, 0, wxEXPAND | wxALL, 5), 0, wxEXPAND | wxALL, 0);
 }
 
@@ -198,8 +210,7 @@ void MainFrame::CreateOutputBox(wxSizer* pColumn)
     m_pOutputFileText = NewPathField(pParent, "outputFile");
     pFileRow->Add(Column(m_pOutputFileText, 0, wxEXPAND | wxALL, 5), 1, wxEXPAND | wxALL, 0);
     const int iButtonSide = m_pInputFileText->GetSize().GetHeight();
-    wxButton* pBrowse = new wxButton(pParent, ID_SELECT_OUTPUT_FILE, "...", wxDefaultPosition,
-                                     wxSize(iButtonSide, iButtonSide));
+    wxButton* pBrowse = NewBrowseButton(pParent, ID_SELECT_OUTPUT_FILE, iButtonSide);
     pFileRow->Add(Column(pBrowse, 0, wxEXPAND | wxALL, 5), 0, wxEXPAND | wxALL, 0);
     pBox->Add(pFileRow, 0, wxEXPAND | wxALL, 0);
 

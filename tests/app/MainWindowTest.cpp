@@ -69,13 +69,17 @@ TEST_F(MainWindowTest, ShrinkingStopsAtTheMinimumSize)
     EXPECT_EQ(Frame()->GetSize(), wxSize(870, 620));
 }
 
-TEST_F(MainWindowTest, BrowseButtonsAreSquareAndAsHighAsThePathField)
+TEST_F(MainWindowTest, BrowseButtonsAreAsHighAsThePathFieldAndShowTheirDots)
 {
     const int iHeight = InputField()->GetSize().GetHeight();
+    const wxSize first = Button(1000, "...")->GetSize();
     for (int id : {1000, 1001}) {
         wxButton* pButton = Button(id, "...");
         ASSERT_NE(pButton, nullptr) << id;
-        EXPECT_EQ(pButton->GetSize(), wxSize(iHeight, iHeight)) << id;
+        EXPECT_EQ(pButton->GetSize(), first) << id;
+        EXPECT_EQ(pButton->GetSize().y, iHeight) << id;
+        // Square unless the theme's padding needs more room for the label.
+        EXPECT_EQ(pButton->GetSize().x, std::max(iHeight, pButton->GetBestSize().x)) << id;
     }
     for (const auto& [id, label] : std::vector<std::pair<int, wxString>>{
              {1002, "Change settings..."}, {1003, "Start"}, {1007, "Zoom In"}, {1008, "100%"}})
