@@ -29,7 +29,15 @@ protected:
     int Enter(wxDialog* pDialog) override
     {
         if (auto* pFile = dynamic_cast<wxFileDialog*>(pDialog)) {
-            pFile->SetPath(m_Paths.at(m_iNext++));
+            if (m_iNext >= m_Paths.size())
+                return wxID_CANCEL;
+            const wxString path = m_Paths[m_iNext++];
+            pFile->SetPath(path);
+            // GTK takes a save dialog's folder in the background.
+            for (int i = 0; i < 200 && pFile->GetPath() != path; ++i) {
+                wxYield();
+                wxMilliSleep(10);
+            }
             return wxID_OK;
         }
         if (pDialog->GetTitle() == "Export progress...")
@@ -85,6 +93,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: preview_bench VIDEO OUTPUT.3gp\n");
         return 2;
     }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 1;
