@@ -1,47 +1,25 @@
 #include "AVPacketQueue.h"
 
-AVPacketQueue::~AVPacketQueue()
-{
-    Flush();
-}
-
 bool AVPacketQueue::Put(AVPacket& packet)
 {
     if (av_packet_make_refcounted(&packet) < 0)
         return false;
-    auto pNode = std::make_unique<Node>();
-    pNode->packet.reset(av_packet_alloc());
-    if (!pNode->packet)
+    PacketPtr owned(av_packet_alloc());
+    if (!owned)
         return false;
-    av_packet_move_ref(pNode->packet.get(), &packet);
-
-    Node* pNew = pNode.get();
-    if (m_pTail)
-        m_pTail->pNext = std::move(pNode);
-    else
-        m_pHead = std::move(pNode);
-    m_pTail = pNew;
-    ++m_iCount;
+    av_packet_move_ref(owned.get(), &packet);
+    m_Packets.PushBack(std::move(owned));
     return true;
 }
 
 PacketPtr AVPacketQueue::Get()
 {
-    if (!m_pHead)
+    if (m_Packets.Empty())
         throw "Can't get packet from queue: queue is empty.";
-    PacketPtr packet = std::move(m_pHead->packet);
-    m_pHead = std::move(m_pHead->pNext);
-    if (!m_pHead)
-        m_pTail = nullptr;
-    --m_iCount;
-    return packet;
+    return m_Packets.PopFront();
 }
 
 void AVPacketQueue::Flush()
 {
-    // Unlinked one by one: a long chain must not free itself recursively.
-    while (m_pHead)
-        m_pHead = std::move(m_pHead->pNext);
-    m_pTail = nullptr;
-    m_iCount = 0;
+    m_Packets.Clear();
 }

@@ -2,16 +2,10 @@
 // First-in-first-out store of demuxed packets; owns what it holds.
 
 #include "FFmpegPtr.h"
-
-#include <memory>
+#include "LinkedQueue.h"
 
 class AVPacketQueue {
 public:
-    AVPacketQueue() = default;
-    AVPacketQueue(const AVPacketQueue&) = delete;
-    AVPacketQueue& operator=(const AVPacketQueue&) = delete;
-    ~AVPacketQueue();
-
     // Takes the packet over, leaving `packet` blank; a payload still owned by the demuxer is
     // copied first. False (and the packet untouched) when no memory can be had.
     bool Put(AVPacket& packet);
@@ -19,21 +13,14 @@ public:
     PacketPtr Get();
     // Frees every queued packet with its payload.
     void Flush();
-    int Size() const { return m_iCount; }
+    int Size() const { return m_Packets.Size(); }
     // Shows each queued packet to `visit`, oldest first.
     template <typename Visit>
     void ForEach(Visit visit) const
     {
-        for (const Node* pNode = m_pHead.get(); pNode; pNode = pNode->pNext.get())
-            visit(static_cast<const AVPacket&>(*pNode->packet));
+        m_Packets.ForEach([&visit](const PacketPtr& packet) { visit(static_cast<const AVPacket&>(*packet)); });
     }
 
 private:
-    struct Node {
-        PacketPtr packet;
-        std::unique_ptr<Node> pNext;
-    };
-    std::unique_ptr<Node> m_pHead;
-    Node* m_pTail = nullptr;
-    int m_iCount = 0;
+    LinkedQueue<PacketPtr> m_Packets;
 };

@@ -3,25 +3,11 @@
 #include <cstring>
 #include <new>
 
-DataQueue::~DataQueue()
-{
-    Flush();
-}
-
 bool DataQueue::Write(char* data, long bytes)
 {
     if (!data || bytes < 1)
         return false;
-    auto pChunk = std::make_unique<Chunk>();
-    pChunk->data.reset(data);
-    pChunk->iLength = bytes;
-
-    Chunk* pNew = pChunk.get();
-    if (m_pTail)
-        m_pTail->pNext = std::move(pChunk);
-    else
-        m_pHead = std::move(pChunk);
-    m_pTail = pNew;
+    m_Chunks.PushBack(Chunk{std::unique_ptr<char[]>(data), bytes});
     m_iSize += bytes;
     return true;
 }
@@ -43,14 +29,15 @@ bool DataQueue::Read(char* out, long bytes)
         return false;
     long iRemaining = bytes;
     while (true) {
-        const long iAvailable = m_pHead->iLength - m_iReadOffset;
+        const Chunk& head = m_Chunks.Front();
+        const long iAvailable = head.iLength - m_iReadOffset;
         if (iAvailable > iRemaining) {
-            std::memcpy(out, m_pHead->data.get() + m_iReadOffset, static_cast<size_t>(iRemaining));
+            std::memcpy(out, head.data.get() + m_iReadOffset, static_cast<size_t>(iRemaining));
             m_iReadOffset += iRemaining;
             m_iSize -= iRemaining;
             return true;
         }
-        std::memcpy(out, m_pHead->data.get() + m_iReadOffset, static_cast<size_t>(iAvailable));
+        std::memcpy(out, head.data.get() + m_iReadOffset, static_cast<size_t>(iAvailable));
         out += iAvailable;
         iRemaining -= iAvailable;
         m_iSize -= iAvailable;
@@ -62,15 +49,13 @@ bool DataQueue::Read(char* out, long bytes)
 
 void DataQueue::ReleaseHead()
 {
-    m_pHead = std::move(m_pHead->pNext);
-    if (!m_pHead)
-        m_pTail = nullptr;
+    m_Chunks.PopFront();
     m_iReadOffset = 0;
 }
 
 void DataQueue::Flush()
 {
-    while (m_pHead)
-        ReleaseHead();
+    m_Chunks.Clear();
+    m_iReadOffset = 0;
     m_iSize = 0;
 }

@@ -1,15 +1,12 @@
 #pragma once
 // A run of bytes written in chunks and read back in any size asked for.
 
+#include "LinkedQueue.h"
+
 #include <memory>
 
 class DataQueue {
 public:
-    DataQueue() = default;
-    DataQueue(const DataQueue&) = delete;
-    DataQueue& operator=(const DataQueue&) = delete;
-    ~DataQueue();
-
     // On success the queue takes over `data`, which must come from new char[]; false (and
     // nothing taken) for null data or bytes < 1.
     bool Write(char* data, long bytes);
@@ -24,12 +21,10 @@ private:
     struct Chunk {
         std::unique_ptr<char[]> data;
         long iLength = 0;
-        std::unique_ptr<Chunk> pNext;
     };
     void ReleaseHead();
 
-    std::unique_ptr<Chunk> m_pHead;
-    Chunk* m_pTail = nullptr;
+    LinkedQueue<Chunk> m_Chunks;
     long m_iSize = 0;
     long m_iReadOffset = 0;
 };

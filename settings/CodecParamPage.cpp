@@ -1,8 +1,6 @@
 #include "CodecParamPage.h"
 
 #include "AudioSettingsPanel.h"
-#include "OutputFormatPanel.h"
-#include "ResolutionPanel.h"
 #include "VQualitySettingsPanel.h"
 
 #include <wx/sizer.h>
@@ -70,47 +68,4 @@ void CodecParamPage::StoreAudio(const AudioSettingsPanel* pPanel)
     m_Params.iAudioBitrate = pPanel->GetBitrate();
     m_Params.bAudioEnabled = pPanel->IsAudioEnabled();
     m_Params.iAudioChannels = pPanel->IsStereo() ? 2 : 1;
-}
-
-AudioSettingsTable CodecParamPage::MakeAudioTable(int32_t iCountSampleRates, const int32_t* piSampleRates,
-                                                  int32_t iCountBitrates, const int32_t* piBitrates,
-                                                  const int32_t* piMaxStereoBitrates, const int32_t* piMaxMonoBitrates)
-{
-    AudioSettingsTable table(iCountSampleRates, iCountBitrates, false);
-    std::copy_n(piSampleRates, iCountSampleRates, table.GetSampleRates());
-    std::copy_n(piBitrates, iCountBitrates, table.GetBitrates());
-    std::copy_n(piMaxStereoBitrates, iCountSampleRates, table.GetMaxStereoBitrates());
-    std::copy_n(piMaxMonoBitrates, iCountSampleRates, table.GetMaxMonoBitrates());
-    return table;
-}
-
-CodecParamPage::tGeneralPanels CodecParamPage::CreateGeneralPanels(const AudioSettingsTable& table, int iCountFormats,
-                                                                   const wxString* formats)
-{
-    const tGeneralPanels panels = {
-        new ResolutionPanel(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                            "ResolutionPanel"),
-        new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                  "VQualitySettingsPanel"),
-        new AudioSettingsPanel(table, this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                               "AudioSettingsPanel"),
-        new OutputFormatPanel(iCountFormats, formats, this, ID_FORMAT_PANEL, wxDefaultPosition, wxDefaultSize,
-                              wxTAB_TRAVERSAL, "OutputFormatPanel")};
-    LayoutPanels(panels.pResolution, panels.pVQuality, panels.pAudio, panels.pFormat);
-    return panels;
-}
-
-void CodecParamPage::NormaliseGeneralPanels(const tGeneralPanels& panels)
-{
-    // The channel mode goes in after the bit rate, so that a mono record gets the mono maximum.
-    panels.pAudio->SetSamplesPerSecond(m_Params.iAudioSampleRate);
-    panels.pAudio->SetBitrate(m_Params.iAudioBitrate);
-    panels.pAudio->SetAudioEnabled(m_Params.bAudioEnabled);
-    panels.pAudio->SetStereo(m_Params.iAudioChannels >= 2);
-    StoreAudio(panels.pAudio);
-
-    panels.pResolution->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
-    StoreResolution(panels.pResolution->GetResolution());
-
-    NormaliseVideoQuality(panels.pVQuality, 5, 30);
 }

@@ -3,14 +3,9 @@
 
 #include "CodecParams.h"
 
-#include <cstdint>
-
 #include <wx/panel.h>
 
 class AudioSettingsPanel;
-class AudioSettingsTable;
-class OutputFormatPanel;
-class ResolutionPanel;
 class VQualitySettingsPanel;
 
 class CodecParamPage : public wxPanel {
@@ -30,21 +25,6 @@ protected:
     void NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps);
     void StoreVideoQuality(const VQualitySettingsPanel* pPanel);
     void StoreAudio(const AudioSettingsPanel* pPanel);
-
-    // The panels of a page whose audio is chosen from a table (MP4 and Flash).
-    struct tGeneralPanels {
-        ResolutionPanel* pResolution;
-        VQualitySettingsPanel* pVQuality;
-        AudioSettingsPanel* pAudio;
-        OutputFormatPanel* pFormat;
-    };
-    static AudioSettingsTable MakeAudioTable(int32_t iCountSampleRates, const int32_t* piSampleRates,
-                                             int32_t iCountBitrates, const int32_t* piBitrates,
-                                             const int32_t* piMaxStereoBitrates, const int32_t* piMaxMonoBitrates);
-    tGeneralPanels CreateGeneralPanels(const AudioSettingsTable& table, int iCountFormats, const wxString* formats);
-    // Moves audio, resolution and video to the record and keeps what the panels accept; the output
-    // format is the page's own business.
-    void NormaliseGeneralPanels(const tGeneralPanels& panels);
 
     tCodecParams& m_Params;
 };

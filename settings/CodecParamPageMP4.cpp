@@ -1,18 +1,8 @@
 #include "CodecParamPageMP4.h"
 
 #include "AudioSettingsTable.h"
-#include "OutputFormatPanel.h"
-#include "ResolutionPanel.h"
-#include "SettingsEvents.h"
 
-wxBEGIN_EVENT_TABLE(CodecParamPageMP4, CodecParamPage)
-    EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPageMP4::OnResolutionChanged)
-    EVT_VQUALITY_CHANGED(ID_VQUALITY_PANEL, CodecParamPageMP4::OnVideoQualityChanged)
-    EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPageMP4::OnAudioSettingsChanged)
-    EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPageMP4::OnOutputFormatChanged)
-wxEND_EVENT_TABLE()
-
-CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
+CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : CodecParamPageGeneral(params, parent)
 {
     static const int32_t iSampleRates[] = {48000, 44100, 32000, 24000, 22050, 11025};
     static const int32_t iCountSampleRates = WXSIZEOF(iSampleRates);
@@ -23,12 +13,9 @@ CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : C
     static const int32_t iMaxMonoBitrates[iCountSampleRates] = {1, 2, 4, 6, 6, 8};
     const wxString formats[] = {"mp4 format", "psp format", "mov format"};
 
-    m_Panels = CreateGeneralPanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates,
-                                                  iMaxStereoBitrates, iMaxMonoBitrates),
-                                   WXSIZEOF(formats), formats);
-    m_Panels.pFormat->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
-    m_Params.eOutputCodec = GetCodecIdFromIndex(m_Panels.pFormat->GetFormatIndex());
-    NormaliseGeneralPanels(m_Panels);
+    CreatePanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates,
+                                iMaxStereoBitrates, iMaxMonoBitrates),
+                 WXSIZEOF(formats), formats);
 }
 
 CodecParamPageMP4::~CodecParamPageMP4() = default;
@@ -55,24 +42,4 @@ int CodecParamPageMP4::GetIndexFromCodecId(enumOutputCodec kind) const
     default:
         return 0;
     }
-}
-
-void CodecParamPageMP4::OnResolutionChanged(wxCommandEvent&)
-{
-    StoreResolution(m_Panels.pResolution->GetResolution());
-}
-
-void CodecParamPageMP4::OnVideoQualityChanged(wxCommandEvent&)
-{
-    StoreVideoQuality(m_Panels.pVQuality);
-}
-
-void CodecParamPageMP4::OnAudioSettingsChanged(wxCommandEvent&)
-{
-    StoreAudio(m_Panels.pAudio);
-}
-
-void CodecParamPageMP4::OnOutputFormatChanged(wxCommandEvent&)
-{
-    m_Params.eOutputCodec = GetCodecIdFromIndex(m_Panels.pFormat->GetFormatIndex());
 }

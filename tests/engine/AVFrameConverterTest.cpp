@@ -2,6 +2,7 @@
 #include "DecodedPicture.h"
 #include "Fixtures.h"
 #include "PictureChecks.h"
+#include "ThrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,6 @@ namespace {
 
 const AVPixelFormat YUV = AV_PIX_FMT_YUV420P;
 const AVPixelFormat RGB = AV_PIX_FMT_RGB24;
-
-// A picture with its own planes, every byte of plane i set to fill[i].
-FramePtr MakePicture(int width, int height, AVPixelFormat format, const int (&fill)[3])
-{
-    FramePtr pFrame(av_frame_alloc());
-    pFrame->width = width;
-    pFrame->height = height;
-    pFrame->format = format;
-    if (av_frame_get_buffer(pFrame.get(), 0) < 0)
-        return nullptr;
-    const int iChromaHeight = (height + 1) / 2;
-    for (int i = 0; i < 3 && pFrame->data[i]; ++i)
-        memset(pFrame->data[i], fill[i], static_cast<size_t>(pFrame->linesize[i]) * (i ? iChromaHeight : height));
-    return pFrame;
-}
 
 // Expects the four quadrants of a picture of the quadrants fixture, leaving a margin at the
 // borders between them where scaling may blend.
@@ -43,12 +29,7 @@ void ExpectQuadrants(const RgbPicture& picture, int margin)
 
 std::string ThrownBy(const ConvertParams& params)
 {
-    try {
-        AVFrameConverter converter(params);
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
+    return ThrownText([&] { AVFrameConverter converter(params); });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "AudioResampler.h"
 
+#include "ThrownText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,15 +58,6 @@ double ToneFrequency(const std::vector<int16_t>& samples, int channels, int chan
     return iCrossings / 2.0 / dSeconds;
 }
 
-std::string Thrown(void (*action)())
-{
-    try {
-        action();
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
-}
 
 } // namespace
 
@@ -144,13 +137,13 @@ TEST(AudioResampler, LessThanOneSampleFrameWaitsForTheRest)
 
 TEST(AudioResampler, RefusedParametersAndInputThrow)
 {
-    EXPECT_EQ(Thrown([] { AudioResampler(0, 44100, 1, 8000); }), "Can't init resampler.");
-    EXPECT_EQ(Thrown([] { AudioResampler(2, 0, 1, 8000); }), "Can't init resampler.");
-    EXPECT_EQ(Thrown([] { AudioResampler(2, 44100, -1, 8000); }), "Can't init resampler.");
-    EXPECT_EQ(Thrown([] { AudioResampler(2, 44100, 1, 0); }), "Can't init resampler.");
-    EXPECT_EQ(Thrown([] { AudioResampler(2, 44100, 1, 8000).Resample(nullptr, 100); }),
+    EXPECT_EQ(ThrownText([] { AudioResampler(0, 44100, 1, 8000); }), "Can't init resampler.");
+    EXPECT_EQ(ThrownText([] { AudioResampler(2, 0, 1, 8000); }), "Can't init resampler.");
+    EXPECT_EQ(ThrownText([] { AudioResampler(2, 44100, -1, 8000); }), "Can't init resampler.");
+    EXPECT_EQ(ThrownText([] { AudioResampler(2, 44100, 1, 0); }), "Can't init resampler.");
+    EXPECT_EQ(ThrownText([] { AudioResampler(2, 44100, 1, 8000).Resample(nullptr, 100); }),
               "Can't resample audio data.");
-    EXPECT_EQ(Thrown([] {
+    EXPECT_EQ(ThrownText([] {
                   const int16_t samples[4] = {};
                   AudioResampler(2, 44100, 1, 8000).Resample(samples, -1);
               }),

@@ -4,6 +4,8 @@
 #include "Oracle.h"
 #include "StreamOracle.h"
 
+#include "ThrownText.h"
+
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -12,19 +14,9 @@ extern "C" {
 }
 
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
-std::string ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const char* szMessage) {
-        return szMessage;
-    }
-    return "";
-}
 
 double ToDouble(const nlohmann::json& value)
 {

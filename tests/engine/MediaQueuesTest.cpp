@@ -2,10 +2,11 @@
 #include "AVPacketQueue.h"
 #include "DataQueue.h"
 
+#include "ThrownText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -18,15 +19,6 @@ char* NewChunk(long bytes, char first)
     return p;
 }
 
-std::string ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const char* szMessage) {
-        return szMessage;
-    }
-    return "";
-}
 } // namespace
 
 TEST(DataQueue, ReadsAcrossChunksAndKeepsTheRest)

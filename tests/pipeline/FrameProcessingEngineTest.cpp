@@ -2,6 +2,7 @@
 #include "DecodedPicture.h"
 #include "Fixtures.h"
 #include "PictureChecks.h"
+#include "ThrownText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +14,9 @@ namespace {
 const AVPixelFormat YUV = AV_PIX_FMT_YUV420P;
 const AVPixelFormat RGB = AV_PIX_FMT_RGB24;
 
-// A picture with its own planes; every byte of plane i is fill[i] when given.
-FramePtr MakePicture(int width, int height, AVPixelFormat format, const int (&fill)[3])
-{
-    FramePtr pFrame(av_frame_alloc());
-    pFrame->width = width;
-    pFrame->height = height;
-    pFrame->format = format;
-    if (av_frame_get_buffer(pFrame.get(), 0) < 0)
-        return nullptr;
-    for (int i = 0; i < 3 && pFrame->data[i]; ++i)
-        memset(pFrame->data[i], fill[i], static_cast<size_t>(pFrame->linesize[i]) * (i ? (height + 1) / 2 : height));
-    return pFrame;
-}
-
 std::string ProcessError(FrameProcessingEngine& engine, const AVFrame* pFrame)
 {
-    try {
-        engine.ProcessFrame(pFrame);
-    } catch (const char* message) {
-        return message;
-    }
-    return "";
+    return ThrownText([&] { engine.ProcessFrame(pFrame); });
 }
 
 } // namespace

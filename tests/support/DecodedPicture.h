@@ -3,6 +3,7 @@
 
 #include "FFmpegPtr.h"
 
+#include <cstring>
 #include <string>
 
 // The first picture of the file's best video stream; null when none can be decoded.
@@ -33,4 +34,19 @@ inline FramePtr DecodeFirstPicture(const std::string& path)
     }
     avcodec_send_packet(pDecoder.get(), nullptr);
     return avcodec_receive_frame(pDecoder.get(), pFrame.get()) >= 0 ? std::move(pFrame) : nullptr;
+}
+
+// A picture with its own planes, every byte of plane i set to fill[i].
+inline FramePtr MakePicture(int width, int height, AVPixelFormat format, const int (&fill)[3])
+{
+    FramePtr pFrame(av_frame_alloc());
+    pFrame->width = width;
+    pFrame->height = height;
+    pFrame->format = format;
+    if (av_frame_get_buffer(pFrame.get(), 0) < 0)
+        return nullptr;
+    const int iChromaHeight = (height + 1) / 2;
+    for (int i = 0; i < 3 && pFrame->data[i]; ++i)
+        std::memset(pFrame->data[i], fill[i], static_cast<size_t>(pFrame->linesize[i]) * (i ? iChromaHeight : height));
+    return pFrame;
 }

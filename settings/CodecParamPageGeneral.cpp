@@ -1,0 +1,84 @@
+#include "CodecParamPageGeneral.h"
+
+#include "AudioSettingsPanel.h"
+#include "AudioSettingsTable.h"
+#include "OutputFormatPanel.h"
+#include "ResolutionPanel.h"
+#include "SettingsEvents.h"
+#include "VQualitySettingsPanel.h"
+
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(CodecParamPageGeneral, CodecParamPage)
+    EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPageGeneral::OnResolutionChanged)
+    EVT_VQUALITY_CHANGED(ID_VQUALITY_PANEL, CodecParamPageGeneral::OnVideoQualityChanged)
+    EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPageGeneral::OnAudioSettingsChanged)
+    EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPageGeneral::OnOutputFormatChanged)
+wxEND_EVENT_TABLE()
+
+CodecParamPageGeneral::CodecParamPageGeneral(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
+{
+}
+
+CodecParamPageGeneral::~CodecParamPageGeneral() = default;
+
+AudioSettingsTable CodecParamPageGeneral::MakeAudioTable(int32_t iCountSampleRates, const int32_t* piSampleRates,
+                                                         int32_t iCountBitrates, const int32_t* piBitrates,
+                                                         const int32_t* piMaxStereoBitrates,
+                                                         const int32_t* piMaxMonoBitrates)
+{
+    AudioSettingsTable table(iCountSampleRates, iCountBitrates, false);
+    std::copy_n(piSampleRates, iCountSampleRates, table.GetSampleRates());
+    std::copy_n(piBitrates, iCountBitrates, table.GetBitrates());
+    std::copy_n(piMaxStereoBitrates, iCountSampleRates, table.GetMaxStereoBitrates());
+    std::copy_n(piMaxMonoBitrates, iCountSampleRates, table.GetMaxMonoBitrates());
+    return table;
+}
+
+void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iCountFormats, const wxString* formats)
+{
+    m_pResolution = new ResolutionPanel(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                        "ResolutionPanel");
+    m_pVQuality = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
+                                            wxTAB_TRAVERSAL, "VQualitySettingsPanel");
+    m_pAudio = new AudioSettingsPanel(table, this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                      "AudioSettingsPanel");
+    m_pFormat = new OutputFormatPanel(iCountFormats, formats, this, ID_FORMAT_PANEL, wxDefaultPosition,
+                                      wxDefaultSize, wxTAB_TRAVERSAL, "OutputFormatPanel");
+    LayoutPanels(m_pResolution, m_pVQuality, m_pAudio, m_pFormat);
+
+    m_pFormat->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pFormat->GetFormatIndex());
+
+    // The channel mode goes in after the bit rate, so that a mono record gets the mono maximum.
+    m_pAudio->SetSamplesPerSecond(m_Params.iAudioSampleRate);
+    m_pAudio->SetBitrate(m_Params.iAudioBitrate);
+    m_pAudio->SetAudioEnabled(m_Params.bAudioEnabled);
+    m_pAudio->SetStereo(m_Params.iAudioChannels >= 2);
+    StoreAudio(m_pAudio);
+
+    m_pResolution->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
+    StoreResolution(m_pResolution->GetResolution());
+
+    NormaliseVideoQuality(m_pVQuality, 5, 30);
+}
+
+void CodecParamPageGeneral::OnResolutionChanged(wxCommandEvent&)
+{
+    StoreResolution(m_pResolution->GetResolution());
+}
+
+void CodecParamPageGeneral::OnVideoQualityChanged(wxCommandEvent&)
+{
+    StoreVideoQuality(m_pVQuality);
+}
+
+void CodecParamPageGeneral::OnAudioSettingsChanged(wxCommandEvent&)
+{
+    StoreAudio(m_pAudio);
+}
+
+void CodecParamPageGeneral::OnOutputFormatChanged(wxCommandEvent&)
+{
+    m_Params.eOutputCodec = GetCodecIdFromIndex(m_pFormat->GetFormatIndex());
+}
