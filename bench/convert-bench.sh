@@ -49,9 +49,9 @@ if [ -x "$gui" ] && command -v xvfb-run >/dev/null; then have_gui=1; fi
 printf '%-6s %10s %8s %10s %8s %7s' input tool_s tool_MB ffmpeg_s ffmpeg_MB ratio
 [ $have_gui = 1 ] && printf ' %10s %9s' dialog_s dlg/tool
 printf '\n'
-for spec in 720p:1280x720 1080p:1920x1080; do
-    name=${spec%%:*}
-    make_input "$name" "${spec#*:}"
+for input in 720p:1280x720 1080p:1920x1080; do
+    name=${input%%:*}
+    make_input "$name" "${input#*:}"
     in="$cache/$name.mp4"
     read -r tsec tmem tconv < <(measure "$tool" --quiet "$in" "$work/tool.3gp")
     read -r fsec fmem _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -s 176x144 -r 15 \

@@ -16,8 +16,9 @@ constexpr int iTimerId = 2000;
 constexpr int iTimerIntervalMs = 5;
 // Work done per timer tick before the event loop gets its turn again.
 constexpr long lTickWorkMs = 20;
-// After a tick the timer is due again at once; this pause lets the toolkit's idle work
-// (repainting the gauge and the text) run before the next one.
+// After a busy tick the timer would be due again at once, and the toolkit's own work of a
+// lower priority (delivering input, repainting the gauge and the text) would never run. A
+// short pause after each tick gives it its turn.
 constexpr int iPauseAfterTickMs = 1;
 constexpr long lTimeTextIntervalMs = 1000;
 const wxString strRemainedTime = "Remained time: ";

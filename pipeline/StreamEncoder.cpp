@@ -71,8 +71,9 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
         m_llAudioBytesLimit = static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
                               params.iAudioChannels * 2;
 
-    // Freshly opened inputs already stand at the start of the media; a seek there could only
-    // land late (containers without an index seek to the key frame after the first).
+    // Freshly opened inputs already stand at the start of the media. A seek there could only
+    // land late: the accurate seek passes over the frame it lands on, and containers without
+    // an index may land on a later key frame.
     if (m_dStartTime <= 0.0)
         return;
     const double dTarget = m_dStartTime + m_pVideoInput->GetStartTime();

@@ -99,9 +99,10 @@ TEST(Exporter, CancelLeavesAFinishedFile)
             wxButton* pCancel = dynamic_cast<wxButton*>(pDialog->FindWindow(wxID_CANCEL));
             ASSERT_NE(pCancel, nullptr);
             EXPECT_EQ(pCancel->GetLabel(), "Cancel");
-            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-            click.SetEventObject(pCancel);
-            pCancel->ProcessWindowEvent(click);
+            // A real click, which the dialog must notice between its busy ticks.
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(pCancel->GetScreenRect().GetPosition() + pCancel->GetSize() / 2);
+            mouse.MouseClick();
         });
         iResult = exporter.Start();
     }
@@ -138,7 +139,7 @@ TEST(Exporter, ProgressTextShowsTheRemainingTime)
                 SaveScreenshot("exporter-progress.png");
                 exporter.EndModal(wxID_CANCEL);
             },
-            2500);
+            1300);
         exporter.Start();
     }
     EXPECT_EQ(initialText, "Remained time: ");

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixtureTo3gp,
                                            tFixtureCase{"h263_amr.3gp", 176, 144, true},
                                            tFixtureCase{"odd_size_pcm.avi", 174, 142, true},
                                            tFixtureCase{"quadrants.mp4", 320, 240, true},
-                                           tFixtureCase{"undecodable_audio.avi", 320, 240, false}),
+                                           tFixtureCase{"undecodable_audio.avi", 320, 240, false},
+                                           tFixtureCase{"size_change.ts", 320, 240, false}),
                          [](const auto& info) {
                              std::string name = info.param.szFixture;
                              for (char& c : name)
