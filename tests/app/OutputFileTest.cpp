@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -124,4 +125,36 @@ TEST_F(OutputFileTest, TheCaptionDescribesTheParametersDerivedFromTheInput)
     caption = Caption().utf8_string();
     ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
     EXPECT_EQ(match[6], "Audio not present\n");
+}
+
+TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasTenLines)
+{
+    OpenInput(FixturePath("h263_amr.3gp"));
+    EXPECT_EQ(Caption(), "Video settings:\n"
+                         "  Resolution: 176x144\n"
+                         "  FPS: 15\n"
+                         "  Bitrate: 5000Kb/s\n"
+                         "  Quality: 15\n"
+                         "\n"
+                         "Audio settings:\n"
+                         "  Samples Per Second: 8KHz,\n"
+                         "  Bitrate: 12Kb/s,\n"
+                         "  mono\n");
+}
+
+TEST_F(OutputFileTest, SwitchingAudioOffInTheSettingsShowsInTheCaption)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    ASSERT_TRUE(Caption().Contains("Audio settings:\n"));
+    DialogScript script;
+    script.Then(RunShown([](wxDialog& dialog) {
+        wxCheckBox* pEnabled = FindChild<wxCheckBox>(&dialog, "Enabled");
+        ASSERT_NE(pEnabled, nullptr);
+        MouseClick(pEnabled);
+        EXPECT_FALSE(pEnabled->GetValue());
+        MouseClick(dialog.FindWindow(wxID_OK));
+    }));
+    MouseClick(Button(1002, "Change settings..."));
+    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_TRUE(Caption().EndsWith("  Quality: 15\n\nAudio not present\n")) << Caption();
 }
