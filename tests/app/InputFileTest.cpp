@@ -99,7 +99,7 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
     OpenInput(path);
     DialogScript script;
     script.Then(Press(wxID_CANCEL));
-    MouseClick(Button(1000, "..."));
+    ClickAndAnswer(Button(1000, "..."), script);
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].wildcard,
               "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
@@ -178,11 +178,13 @@ TEST_F(InputFileTest, ZoomSpreadsTheSelectionAndHundredPercentShowsAll)
     ASSERT_NEAR(dEnd, 3.0, 0.1);
 
     MouseClick(Button(1007, "Zoom In"));
+    EXPECT_TRUE(WaitFor([this] { return RangeBar()->GetVisibleStart() > 0.0; }));
     const double dMargin = (dEnd - dStart) * 0.15;
     EXPECT_NEAR(RangeBar()->GetVisibleStart(), dStart - dMargin, 1e-9);
     EXPECT_NEAR(RangeBar()->GetVisibleEnd(), dEnd + dMargin, 1e-9);
 
     MouseClick(Button(1008, "100%"));
+    EXPECT_TRUE(WaitFor([this] { return RangeBar()->GetVisibleStart() == 0.0; }));
     EXPECT_EQ(RangeBar()->GetVisibleStart(), 0.0);
     EXPECT_EQ(RangeBar()->GetVisibleEnd(), RangeBar()->GetMediaTime());
 }

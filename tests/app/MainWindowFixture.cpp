@@ -117,7 +117,15 @@ void MouseDrag(const wxPoint& from, const wxPoint& to)
         PumpEvents(20);
     }
     simulator.MouseUp();
-    PumpEvents(100);
+    PumpEvents(200);
+}
+
+std::vector<std::string> MainWindowFixture::ClickAndAnswer(wxWindow* pButton, DialogScript& script)
+{
+    MouseClick(pButton);
+    EXPECT_TRUE(WaitFor([&script] { return script.IsFinished(); }));
+    PumpEvents(50);
+    return script.Texts();
 }
 
 void MainWindowFixture::Menu(int id)
@@ -132,16 +140,14 @@ std::vector<std::string> MainWindowFixture::OpenInput(const std::string& path)
 {
     DialogScript script;
     script.Then(ChooseFile(path));
-    MouseClick(Button(1000, "..."));
-    return script.Texts();
+    return ClickAndAnswer(Button(1000, "..."), script);
 }
 
 std::vector<std::string> MainWindowFixture::ChooseOutput(const std::string& path)
 {
     DialogScript script;
     script.Then(ChooseFile(path));
-    MouseClick(Button(1001, "..."));
-    return script.Texts();
+    return ClickAndAnswer(Button(1001, "..."), script);
 }
 
 wxPoint MainWindowFixture::ArrowCentre(int iArrow) const

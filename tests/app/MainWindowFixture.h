@@ -57,6 +57,9 @@ protected:
     // The button with this id and label somewhere in the window.
     wxButton* Button(int id, const wxString& label) const;
 
+    // Clicks the button and waits until the script has answered every dialog; returns the texts
+    // of the dialogs shown.
+    std::vector<std::string> ClickAndAnswer(wxWindow* pButton, DialogScript& script);
     // A menu command, as the menu bar sends it.
     void Menu(int id);
 

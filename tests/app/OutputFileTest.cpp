@@ -29,7 +29,7 @@ DialogScript::Answer Choose3G2AndPress(int iButton)
             return;
         }
         MouseClick(p3g2);
-        EXPECT_TRUE(p3g2->GetValue());
+        EXPECT_TRUE(WaitFor([p3g2] { return p3g2->GetValue(); }));
         MouseClick(pButton);
     });
 }
@@ -42,7 +42,7 @@ TEST_F(OutputFileTest, ANameWithoutExtensionGetsTheOneOfTheOutputKind)
     const std::string dir = TempOutputDir();
     DialogScript script;
     script.Then(ChooseFile(dir + "/clip"));
-    MouseClick(Button(1001, "..."));
+    ClickAndAnswer(Button(1001, "..."), script);
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].text, "Select output video file");
     EXPECT_EQ(script.Shown()[0].wildcard, "3gp files (*.3gp)|*.3gp|All files (*.*)|*.*");
@@ -65,7 +65,7 @@ TEST_F(OutputFileTest, AnotherExtensionStaysUntilTheSettingsAreConfirmed)
 
     DialogScript script;
     script.Then(Press(wxID_OK));
-    MouseClick(Button(1002, "Change settings..."));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
     EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
     EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/clip.3gp"));
 }
@@ -87,14 +87,14 @@ TEST_F(OutputFileTest, Choosing3G2TurnsTheNameInto3g2AndCancelKeepsIt)
     {
         DialogScript script;
         script.Then(Choose3G2AndPress(wxID_OK));
-        MouseClick(Button(1002, "Change settings..."));
+        ClickAndAnswer(Button(1002, "Change settings..."), script);
         EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
         EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/movie.3g2"));
     }
     // The kind is now 3G2: its extension is the one offered.
     DialogScript script;
     script.Then(ChooseFile(dir + "/next"));
-    MouseClick(Button(1001, "..."));
+    ClickAndAnswer(Button(1001, "..."), script);
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].wildcard, "3g2 files (*.3g2)|*.3g2|All files (*.*)|*.*");
     EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/next.3g2"));
@@ -104,7 +104,7 @@ TEST_F(OutputFileTest, ConfirmedSettingsLeaveAnEmptyNameEmpty)
 {
     DialogScript script;
     script.Then(Press(wxID_OK));
-    MouseClick(Button(1002, "Change settings..."));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
     EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
     EXPECT_EQ(OutputField()->GetValue(), "");
     EXPECT_TRUE(std::regex_match(Caption().utf8_string(), CaptionPattern()));
@@ -151,10 +151,10 @@ TEST_F(OutputFileTest, SwitchingAudioOffInTheSettingsShowsInTheCaption)
         wxCheckBox* pEnabled = FindChild<wxCheckBox>(&dialog, "Enabled");
         ASSERT_NE(pEnabled, nullptr);
         MouseClick(pEnabled);
-        EXPECT_FALSE(pEnabled->GetValue());
+        EXPECT_TRUE(WaitFor([pEnabled] { return !pEnabled->GetValue(); }));
         MouseClick(dialog.FindWindow(wxID_OK));
     }));
-    MouseClick(Button(1002, "Change settings..."));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
     EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
     EXPECT_TRUE(Caption().EndsWith("  Quality: 15\n\nAudio not present\n")) << Caption();
 }

@@ -78,14 +78,7 @@ DialogScript::Answer LetItRun()
 
 class StartTest : public MainWindowFixture {
 protected:
-    // Presses Start and waits until the script has answered every dialog.
-    std::vector<std::string> PressStart(DialogScript& script)
-    {
-        MouseClick(Button(1003, "Start"));
-        EXPECT_TRUE(WaitFor([&script] { return script.IsFinished(); }));
-        PumpEvents(100);
-        return script.Texts();
-    }
+    std::vector<std::string> PressStart(DialogScript& script) { return ClickAndAnswer(Button(1003, "Start"), script); }
 };
 
 TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
