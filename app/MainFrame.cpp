@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 enum {
@@ -73,6 +74,15 @@ wxBitmap StartPicture()
 void ShowError(const wxString& message)
 {
     wxMessageBox(message, "Error", wxOK | wxCENTRE);
+}
+
+// Two names of one existing file (a link, "..", a second hard link): writing the output would
+// destroy the input while it is read.
+bool IsSameFile(const wxString& first, const wxString& second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(first.fn_str().data()),
+                                       std::filesystem::path(second.fn_str().data()), error);
 }
 
 wxStaticText* NewLabel(wxWindow* pParent, const wxString& text)
@@ -482,7 +492,7 @@ void MainFrame::OnStart(wxCommandEvent&)
         OnSelectOutputFile(event);
         return;
     }
-    if (inputPath == outputPath) {
+    if (inputPath == outputPath || IsSameFile(inputPath, outputPath)) {
         ShowError("Input and output file names is are identical.");
         return;
     }

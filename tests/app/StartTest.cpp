@@ -100,7 +100,7 @@ TEST_F(StartTest, WithoutOutputItOnlyAsksForOne)
     EXPECT_EQ(OutputField()->GetValue(), "");
 }
 
-TEST_F(StartTest, TheSamePathForBothIsRefusedButALetterCaseDifferenceIsNot)
+TEST_F(StartTest, TheSameFileForBothIsRefusedButALetterCaseDifferenceIsNot)
 {
     const std::string dir = TempOutputDir();
     const std::string input = dir + "/Same.3gp";
@@ -112,6 +112,14 @@ TEST_F(StartTest, TheSamePathForBothIsRefusedButALetterCaseDifferenceIsNot)
     DialogScript script;
     EXPECT_THAT(PressStart(script), ElementsAre("Error: Input and output file names is are identical."));
     EXPECT_EQ(script.Shown()[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+    EXPECT_EQ(std::filesystem::file_size(input), size);
+
+    // Another name of the same file is refused too: the conversion would overwrite its input.
+    const std::string link = dir + "/link to Same.3gp";
+    std::filesystem::create_symlink(input, link);
+    ChooseOutput(link);
+    DialogScript linked;
+    EXPECT_THAT(PressStart(linked), ElementsAre("Error: Input and output file names is are identical."));
     EXPECT_EQ(std::filesystem::file_size(input), size);
 
     ChooseOutput(dir + "/same.3gp");
