@@ -3,13 +3,13 @@
 # side, on 60-second 720p and 1080p H.264 + AAC inputs; and the same conversion under the export
 # dialog (exporter-bench, under Xvfb) against the tool.
 #   bench/convert-bench.sh [BUILD_DIR]     (default: build)
-# Environment: BENCH_RUNS (best of, default 3), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs).
+# Environment: BENCH_RUNS (runs per measurement, default 5), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs).
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 tool="$build/tools/tessaly-convert"
 gui="$build/bench/exporter-bench"
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 cache=${BENCH_CACHE:-$build/bench-inputs}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,20 +27,22 @@ make_input() { # NAME SIZE
     mv "$out.part.mp4" "$out"
 }
 
-# Best wall time (s) of a command, the peak resident memory (MB) of that run and the last
-# word of what it printed: "SECONDS MB WORD".
+# Median wall time (s) of a command over the runs, its highest peak resident memory (MB) and
+# the median of the last number it printed: "SECONDS MB NUMBER". Medians, because other work on
+# the machine makes single runs jump.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'; }
 measure() {
-    local best="" mem="" said=""
+    local mem=0
+    : > "$work/secs"
+    : > "$work/said"
     for _ in $(seq "$runs"); do
         /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || { cat "$work/err" >&2; return 1; }
         read -r sec kb < <(tail -n 1 "$work/time")
-        if [ -z "$best" ] || awk -v a="$sec" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$sec
-            mem=$((kb / 1024))
-            said=$(tr -s ' ' '\n' < "$work/out" | grep -E '^[0-9.]+$' | tail -n 1 || true)
-        fi
+        echo "$sec" >> "$work/secs"
+        [ $((kb / 1024)) -gt "$mem" ] && mem=$((kb / 1024))
+        (tr -s ' ' '\n' < "$work/out" | grep -E '^[0-9.]+$' | tail -n 1 || echo 0) >> "$work/said"
     done
-    echo "$best $mem ${said:-0}"
+    echo "$(median < "$work/secs") $mem $(median < "$work/said")"
 }
 
 have_gui=0
@@ -53,15 +55,23 @@ for input in 720p:1280x720 1080p:1920x1080; do
     name=${input%%:*}
     make_input "$name" "${input#*:}"
     in="$cache/$name.mp4"
-    read -r tsec tmem tconv < <(measure "$tool" --quiet "$in" "$work/tool.3gp")
+    read -r tsec tmem _ < <(measure "$tool" --quiet "$in" "$work/tool.3gp")
     read -r fsec fmem _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -s 176x144 -r 15 \
         -c:v h263 -b:v 128k -g 5 -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a 12.2k "$work/ffmpeg.3gp")
     ratio=$(awk -v a="$tsec" -v b="$fsec" 'BEGIN { printf "%.2f", a / b }')
     printf '%-6s %10s %8s %10s %8s %7s' "$name" "$tsec" "$tmem" "$fsec" "$fmem" "$ratio"
     if [ $have_gui = 1 ]; then
-        # Both report the seconds of the conversion itself, without process and toolkit start-up.
-        read -r _ _ gconv < <(measure xvfb-run -a -s "-screen 0 1024x768x24" "$gui" "$in" "$work/dialog.3gp")
-        printf ' %10s %9s' "$gconv" "$(awk -v a="$gconv" -v b="$tconv" 'BEGIN { printf "%.2f", a / b }')"
+        # Both report the seconds of the conversion itself, without process and toolkit start-up;
+        # run in pairs, so that both see the same load, and the median of the pairs' ratios.
+        : > "$work/gsecs"
+        : > "$work/ratios"
+        for _ in $(seq "$runs"); do
+            t=$("$tool" --quiet "$in" "$work/tool.3gp" | awk '{ print $8 }')
+            g=$(xvfb-run -a -s "-screen 0 1024x768x24" "$gui" "$in" "$work/dialog.3gp" | awk '{ print $NF }')
+            echo "$g" >> "$work/gsecs"
+            awk -v a="$g" -v b="$t" 'BEGIN { print a / b }' >> "$work/ratios"
+        done
+        printf ' %10s %9.2f' "$(median < "$work/gsecs")" "$(median < "$work/ratios")"
     fi
     printf '\n'
 done
