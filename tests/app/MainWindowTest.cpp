@@ -161,6 +161,15 @@ TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAsking)
     EXPECT_TRUE(script.Shown().empty());
 }
 
+TEST_F(MainWindowTest, TheCloseBoxClosesTheWindowWithoutAsking)
+{
+    DialogScript script;
+    Frame()->Close();
+    PumpEvents(200);
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_TRUE(script.Shown().empty());
+}
+
 TEST_F(MainWindowTest, HelpCommandsAndTheLinkOpenTheHomePage)
 {
     Menu(2006);
