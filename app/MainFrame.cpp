@@ -1,0 +1,535 @@
+#include "MainFrame.h"
+
+#include "AboutBox.h"
+#include "BuiltinImages.h"
+#include "CodecPropsDlg.h"
+#include "Exporter.h"
+#include "FrameGrabber.h"
+#include "HomePage.h"
+#include "ImageUtils.h"
+#include "InputStream.h"
+#include "RangeBarCtrl.h"
+#include "SelectCropCtrl.h"
+#include "Utilities.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/hyperlink.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+enum {
+    ID_SELECT_INPUT_FILE = 1000,
+    ID_SELECT_OUTPUT_FILE = 1001,
+    ID_CHANGE_SETTINGS = 1002,
+    ID_START = 1003,
+    ID_RANGE_BAR = 1006,
+    ID_ZOOM_IN = 1007,
+    ID_ZOOM_OUT = 1008,
+};
+
+enum {
+    ID_MENU_NEW = 2000,
+    ID_MENU_INPUT_FILE = 2001,
+    ID_MENU_OUTPUT_FILE = 2002,
+    ID_MENU_START = 2003,
+    ID_MENU_EXIT = 2004,
+    ID_MENU_FORMAT_SETTINGS = 2005,
+    ID_MENU_HELP_CONTENTS = 2006,
+    ID_MENU_HOME_PAGE = 2007,
+};
+
+const char* const szProductName = "Tessaly";
+const char* const szProductVersion = "1.1";
+
+const char* const szInputFilter =
+    "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
+    "mov files|*.mov|"
+    "avi files|*.avi|"
+    "wmv files|*.wmv|"
+    "mpeg files|*.mpeg;*.mpg;*.m2v|"
+    "mp4 files|*.mp4|"
+    "All files (*.*)|*.*";
+
+const char* const szCantOpenInput = "Can't open this video file. File can be corrupt or it's format unsupported.";
+
+// Tries up to this many preview times, halving the time each go, before giving up on a file.
+const int iMaxFirstPictureAttempts = 100;
+
+wxBitmap StartPicture()
+{
+    return wxBitmap(startPicture_xpm);
+}
+
+void ShowError(const wxString& message)
+{
+    wxMessageBox(message, "Error", wxOK | wxCENTRE);
+}
+
+// Two names of one existing file (a link, "..", a second hard link): writing the output would
+// destroy the input while it is read.
+bool IsSameFile(const wxString& first, const wxString& second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(first.fn_str().data()),
+                                       std::filesystem::path(second.fn_str().data()), error);
+}
+
+wxStaticText* NewLabel(wxWindow* pParent, const wxString& text)
+{
+    return new wxStaticText(pParent, 0, text, wxDefaultPosition, wxDefaultSize, 0);
+}
+
+wxTextCtrl* NewPathField(wxWindow* pParent, const wxString& name)
+{
+    wxTextCtrl* pField =
+        new wxTextCtrl(pParent, 0, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
+    pField->SetEditable(false);
+    return pField;
+}
+
+// A "..." button as high as the path field beside it: square where the theme allows, wider
+// where its padding would otherwise hide the dots.
+wxButton* NewBrowseButton(wxWindow* pParent, int id, int iSide)
+{
+    wxButton* pButton = new wxButton(pParent, id, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    const wxSize size(std::max(iSide, pButton->GetBestSize().GetWidth()), iSide);
+    pButton->SetMinSize(size);
+    pButton->SetSize(size);
+    return pButton;
+}
+
+// A vertical box holding one item; the layout is built from such columns.
+wxBoxSizer* Column(wxWindow* pItem, int iProportion, int iFlags, int iBorder)
+{
+    wxBoxSizer* pColumn = new wxBoxSizer(wxVERTICAL);
+    pColumn->Add(pItem, iProportion, iFlags, iBorder);
+    return pColumn;
+}
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_BUTTON(ID_SELECT_INPUT_FILE, MainFrame::OnSelectInputFile)
+    EVT_BUTTON(ID_SELECT_OUTPUT_FILE, MainFrame::OnSelectOutputFile)
+    EVT_BUTTON(ID_START, MainFrame::OnStart)
+    EVT_BUTTON(ID_CHANGE_SETTINGS, MainFrame::OnChangeCodecSettings)
+    EVT_BUTTON(ID_ZOOM_IN, MainFrame::OnZoomInRangeBar)
+    EVT_BUTTON(ID_ZOOM_OUT, MainFrame::OnZoomOutRangeBar)
+    EVT_MENU(ID_MENU_NEW, MainFrame::OnNewMenu)
+    EVT_MENU(ID_MENU_INPUT_FILE, MainFrame::OnSelectInputFile)
+    EVT_MENU(ID_MENU_OUTPUT_FILE, MainFrame::OnSelectOutputFile)
+    EVT_MENU(ID_MENU_START, MainFrame::OnStart)
+    EVT_MENU(ID_MENU_EXIT, MainFrame::OnExit)
+    EVT_MENU(ID_MENU_FORMAT_SETTINGS, MainFrame::OnChangeCodecSettings)
+    EVT_MENU(ID_MENU_HELP_CONTENTS, MainFrame::OnShowHelpContents)
+    EVT_MENU(ID_MENU_HOME_PAGE, MainFrame::OnShowHomePage)
+    EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
+    EVT_COMMAND(ID_RANGE_BAR, wxCURRENT_TIME_ARROW_MOVED, MainFrame::OnCurrentArrowMoved)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+MainFrame::MainFrame() : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+
+    wxBoxSizer* pTopSizer = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* pMainRow = new wxBoxSizer(wxHORIZONTAL);
+    pTopSizer->Add(pMainRow, 1, wxEXPAND | wxALL, 0);
+    wxBoxSizer* pLeftColumn = new wxBoxSizer(wxVERTICAL);
+    pLeftColumn->SetMinSize(350, 0);
+    pMainRow->Add(pLeftColumn, 0, wxEXPAND | wxALL, 0);
+    wxBoxSizer* pRightColumn = new wxBoxSizer(wxVERTICAL);
+    pMainRow->Add(pRightColumn, 1, wxEXPAND | wxALL, 0);
+
+    SetStatusBar(new wxStatusBar(this, wxID_ANY, wxST_SIZEGRIP));
+    // The status bar stays empty: no menu help (the toolkit gives "&About..." one) goes there.
+    SetStatusBarPane(-1);
+
+    CreateInputBox(pLeftColumn);
+    CreateOutputBox(pLeftColumn);
+    CreatePreviewBox(pRightColumn);
+    CreateBottomRow(pTopSizer);
+    SetSizer(pTopSizer);
+
+    m_CodecParams.eOutputCodec = CodecPropsDlg::GetCodecTypeFromIndex(0);
+    CreateMenus();
+
+    SetMinSize(wxSize(870, 620));
+    SetSize(870, 620);
+
+    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    UpdateOutFormatCaption();
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::CreateInputBox(wxSizer* pColumn)
+{
+    wxStaticBoxSizer* pBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Input video");
+    pBox->SetMinSize(120, 160);
+    pColumn->Add(pBox, 0, wxEXPAND | wxALL, 5);
+    wxWindow* pParent = pBox->GetStaticBox();
+
+    wxBoxSizer* pLabelColumn = new wxBoxSizer(wxVERTICAL);
+    pLabelColumn->Add(3, 3, 0, 0, 0);
+    pLabelColumn->Add(NewLabel(pParent, "Input file:"), 0, wxEXPAND | wxALL, 5);
+    pLabelColumn->Add(0, 0, 0, 0, 0);
+    pBox->Add(pLabelColumn, 0, wxEXPAND | wxALL, 0);
+
+    wxBoxSizer* pFieldColumn = new wxBoxSizer(wxVERTICAL);
+    m_pInputFileText = NewPathField(pParent, "inputFile");
+    const int iButtonSide = m_pInputFileText->GetSize().GetHeight();
+    pFieldColumn->Add(m_pInputFileText, 0, wxEXPAND | wxALL, 5);
+    wxBoxSizer* pInfoRow = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pCaptionColumn = new wxBoxSizer(wxVERTICAL);
+    pCaptionColumn->Add(NewLabel(pParent, "Source Video:"), 1, wxEXPAND | wxALL, 0);
+    pCaptionColumn->Add(NewLabel(pParent, "Source Audio:"), 1, wxEXPAND | wxALL, 0);
+    pInfoRow->Add(pCaptionColumn, 1, wxEXPAND | wxALL, 5);
+    wxBoxSizer* pValueColumn = new wxBoxSizer(wxVERTICAL);
+    m_pVideoInfoText = new wxStaticText(pParent, 0, "-", wxDefaultPosition, wxDefaultSize, 0, "videoInfo");
+    m_pAudioInfoText = new wxStaticText(pParent, 0, "-", wxDefaultPosition, wxDefaultSize, 0, "audioInfo");
+    pValueColumn->Add(m_pVideoInfoText, 1, wxEXPAND | wxALL, 0);
+    pValueColumn->Add(m_pAudioInfoText, 1, wxEXPAND | wxALL, 0);
+    pInfoRow->Add(pValueColumn, 1, wxEXPAND | wxALL, 5);
+    pFieldColumn->Add(pInfoRow, 1, wxEXPAND | wxALL, 0);
+    pBox->Add(pFieldColumn, 1, wxEXPAND | wxALL, 0);
+
+    wxButton* pBrowse = NewBrowseButton(pParent, ID_SELECT_INPUT_FILE, iButtonSide);
+    pBox->Add(Column(pBrowse, 0, wxEXPAND | wxALL, 5), 0, wxEXPAND | wxALL, 0);
+}
+
+void MainFrame::CreateOutputBox(wxSizer* pColumn)
+{
+    wxStaticBoxSizer* pBox = new wxStaticBoxSizer(wxVERTICAL, this, "Output video");
+    pColumn->Add(pBox, 1, wxEXPAND | wxALL, 5);
+    wxWindow* pParent = pBox->GetStaticBox();
+
+    wxBoxSizer* pFileRow = new wxBoxSizer(wxHORIZONTAL);
+    pFileRow->Add(Column(NewLabel(pParent, "Output file:"), 0, wxEXPAND | wxALL, 5), 0, wxEXPAND | wxALL, 0);
+    m_pOutputFileText = NewPathField(pParent, "outputFile");
+    pFileRow->Add(Column(m_pOutputFileText, 0, wxEXPAND | wxALL, 5), 1, wxEXPAND | wxALL, 0);
+    const int iButtonSide = m_pInputFileText->GetSize().GetHeight();
+    wxButton* pBrowse = NewBrowseButton(pParent, ID_SELECT_OUTPUT_FILE, iButtonSide);
+    pFileRow->Add(Column(pBrowse, 0, wxEXPAND | wxALL, 5), 0, wxEXPAND | wxALL, 0);
+    pBox->Add(pFileRow, 0, wxEXPAND | wxALL, 0);
+
+    pBox->Add(10, 10, 0, 0, 0);
+    wxBoxSizer* pCaptionRow = new wxBoxSizer(wxHORIZONTAL);
+    m_pFormatCaption = new wxStaticText(pParent, 0, "Format Settings Must Be Here", wxDefaultPosition, wxDefaultSize,
+                                        0, "formatCaption");
+    pCaptionRow->Add(m_pFormatCaption, 1, wxEXPAND | wxALL, 10);
+    pBox->Add(pCaptionRow, 1, wxEXPAND | wxALL, 0);
+    pBox->Add(10, 10, 0, 0, 0);
+    // Vertical alignment has no meaning in a vertical box; the button sits at its bottom anyway.
+    pBox->Add(new wxButton(pParent, ID_CHANGE_SETTINGS, "Change settings..."), 0, wxALIGN_RIGHT | wxALL, 5);
+}
+
+void MainFrame::CreatePreviewBox(wxSizer* pColumn)
+{
+    wxStaticBoxSizer* pBox = new wxStaticBoxSizer(wxVERTICAL, this, "Preview");
+    pColumn->Add(pBox, 1, wxEXPAND | wxALL, 5);
+    wxWindow* pParent = pBox->GetStaticBox();
+
+    m_pSelectCropCtrl =
+        new SelectCropCtrl(pParent, 0, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "preview");
+    m_pSelectCropCtrl->SetImage(StartPicture());
+    m_pSelectCropCtrl->DisableScaleToFit();
+    m_pSelectCropCtrl->DisableCrop();
+    pBox->Add(m_pSelectCropCtrl, 1, wxEXPAND | wxALL, 5);
+
+    wxBoxSizer* pZoomRow = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pZoomButtons = new wxBoxSizer(wxVERTICAL);
+    pZoomButtons->Add(new wxButton(pParent, ID_ZOOM_IN, "Zoom In"), 0, wxEXPAND | wxALL, 5);
+    pZoomButtons->Add(new wxButton(pParent, ID_ZOOM_OUT, "100%"), 0, wxEXPAND | wxALL, 5);
+    pZoomRow->Add(pZoomButtons, 0, wxALIGN_CENTER, 0);
+    m_pRangeBarCtrl = new RangeBarCtrl(pParent, ID_RANGE_BAR, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+                                       wxDefaultValidator, "rangeBar");
+    pZoomRow->Add(m_pRangeBarCtrl, 1, wxEXPAND | wxALL, 5);
+    pBox->Add(pZoomRow, 0, wxEXPAND | wxALL, 0);
+}
+
+void MainFrame::CreateBottomRow(wxSizer* pTopSizer)
+{
+    // Expanded items fill the row's height, so vertical centring would not change anything.
+    wxBoxSizer* pRow = new wxBoxSizer(wxHORIZONTAL);
+    pRow->Add(10, 10, 0, 0, 0);
+    const wxString homePage = GetHomePageAddress();
+    pRow->Add(new wxHyperlinkCtrl(this, 0, homePage, homePage, wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE,
+                                  "homePageLink"),
+              0, wxEXPAND | wxALL, 5);
+    pRow->Add(0, 0, 1, 0, 0);
+    pRow->Add(new wxButton(this, ID_START, "Start"), 0, wxEXPAND | wxALL, 5);
+    pTopSizer->Add(pRow, 0, wxEXPAND | wxALL, 0);
+}
+
+void MainFrame::CreateMenus()
+{
+    wxMenu* pFileMenu = new wxMenu;
+    pFileMenu->Append(ID_MENU_NEW, "&New");
+    pFileMenu->AppendSeparator();
+    pFileMenu->Append(ID_MENU_INPUT_FILE, "&Input File...");
+    pFileMenu->Append(ID_MENU_OUTPUT_FILE, "&Output File...");
+    pFileMenu->AppendSeparator();
+    pFileMenu->Append(ID_MENU_START, "&Start");
+    pFileMenu->AppendSeparator();
+    pFileMenu->Append(ID_MENU_EXIT, "E&xit");
+
+    wxMenu* pSettingsMenu = new wxMenu;
+    pSettingsMenu->Append(ID_MENU_FORMAT_SETTINGS, "&Format Settings...");
+
+    wxMenu* pHelpMenu = new wxMenu;
+    pHelpMenu->Append(ID_MENU_HELP_CONTENTS, "&Contents");
+    pHelpMenu->Append(ID_MENU_HOME_PAGE, "&Home Page");
+    pHelpMenu->AppendSeparator();
+    pHelpMenu->Append(wxID_ABOUT, "&About...");
+
+    wxMenuBar* pMenuBar = new wxMenuBar;
+    pMenuBar->Append(pFileMenu, "&File");
+    pMenuBar->Append(pSettingsMenu, "&Settings");
+    pMenuBar->Append(pHelpMenu, "&Help");
+    SetMenuBar(pMenuBar);
+}
+
+void MainFrame::ShowNoInput()
+{
+    m_pSelectCropCtrl->SetImage(StartPicture());
+    m_pSelectCropCtrl->DisableScaleToFit();
+    m_pSelectCropCtrl->DisableCrop();
+    m_pInputFileText->SetValue(wxEmptyString);
+    m_pAudioInfoText->SetLabel("-");
+    m_pVideoInfoText->SetLabel("-");
+    m_pFrameGrabber.reset();
+    m_InputPictureSize = wxSize();
+}
+
+void MainFrame::OnNewMenu(wxCommandEvent&)
+{
+    ShowNoInput();
+    m_pOutputFileText->SetValue(wxEmptyString);
+    UpdateOutFormatCaption();
+}
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    Destroy();
+}
+
+void MainFrame::OnShowHelpContents(wxCommandEvent&)
+{
+    wxLaunchDefaultBrowser(GetHomePageAddress(), 0);
+}
+
+void MainFrame::OnShowHomePage(wxCommandEvent&)
+{
+    wxLaunchDefaultBrowser(GetHomePageAddress(), 0);
+}
+
+void MainFrame::OnSelectInputFile(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Select input video file", wxEmptyString, m_pInputFileText->GetValue(), szInputFilter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString path = dialog.GetPath();
+    try {
+        OpenInput(path);
+    } catch (...) {
+        ShowNoInput();
+        ShowError(szCantOpenInput);
+        CodecPropsDlg::DoParamsValidation(m_CodecParams);
+        UpdateOutFormatCaption();
+        return;
+    }
+    m_pInputFileText->SetValue(path);
+}
+
+void MainFrame::OpenInput(const wxString& path)
+{
+    m_pFrameGrabber.reset();
+    m_pFrameGrabber = std::make_unique<FrameGrabber>(path);
+    InputStream probe(path.mb_str(wxConvUTF8), false, false);
+    if (!probe.IsVideoPresent())
+        throw "Video not present";
+
+    m_pSelectCropCtrl->EnableCrop();
+    m_pSelectCropCtrl->EnableScaleToFit();
+    const double dDuration = probe.GetDuration();
+    double dTime = dDuration * 0.5;
+    wxBitmap bitmap;
+    for (int i = 0; i < iMaxFirstPictureAttempts && !bitmap.IsOk(); ++i, dTime *= 0.5)
+        bitmap = m_pFrameGrabber->GrabFrame(dTime);
+    if (!bitmap.IsOk())
+        throw "Video is broken";
+    m_pSelectCropCtrl->SetImage(bitmap);
+
+    const tMediaInfo info = probe.GetInfo();
+    m_InputPictureSize = wxSize(info.iWidth, info.iHeight);
+    const int iFps = static_cast<int>(info.dFps);
+    m_CodecParams.bAudioEnabled = probe.IsAudioPresent();
+    m_CodecParams.iAudioChannels = info.iChannels;
+    m_CodecParams.iAudioSampleRate = info.iSampleRate;
+    m_CodecParams.iAudioBitrate = 256000;
+    m_CodecParams.iVideoBitrate = 5000000;
+    m_CodecParams.iGopSize = 5;
+    m_CodecParams.iFps = iFps;
+    m_CodecParams.iWidth = info.iWidth;
+    m_CodecParams.iHeight = info.iHeight;
+
+    if (probe.IsAudioPresent())
+        m_pAudioInfoText->SetLabel(wxString::Format("%i channel(s)\n%iHz", info.iChannels, info.iSampleRate));
+    else
+        m_pAudioInfoText->SetLabel("Audio not present");
+    m_pVideoInfoText->SetLabel(
+        wxString::Format("%ix%i, %i fps\n%.2lf sec", info.iWidth, info.iHeight, iFps, dDuration));
+
+    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    UpdateOutFormatCaption();
+    m_pRangeBarCtrl->SetMediaTime(dDuration);
+}
+
+void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
+{
+    if (!m_pFrameGrabber)
+        return;
+    const wxRect saved = m_pSelectCropCtrl->GetCropRect();
+    wxBitmap bitmap;
+    try {
+        bitmap = m_pFrameGrabber->GrabFrame(m_pRangeBarCtrl->GetCurrentTime());
+    } catch (...) {
+        bitmap = wxBitmap();
+    }
+    m_pSelectCropCtrl->SetImage(bitmap);
+    if (bitmap.IsOk() && saved.GetWidth() > 0 && saved.GetHeight() > 0)
+        m_pSelectCropCtrl->SetCropRect(saved);
+}
+
+void MainFrame::OnZoomInRangeBar(wxCommandEvent&)
+{
+    m_pRangeBarCtrl->FitToSelection();
+}
+
+void MainFrame::OnZoomOutRangeBar(wxCommandEvent&)
+{
+    m_pRangeBarCtrl->FitToMediaTime();
+}
+
+void MainFrame::OnSelectOutputFile(wxCommandEvent&)
+{
+    const wxString ext = GetFileExtFromCodecID(m_CodecParams.eOutputCodec);
+    const wxString filter = ext + " files (*." + ext + ")|*." + ext + "|All files (*.*)|*.*";
+    wxFileDialog dialog(this, "Select output video file", wxEmptyString,
+                        ExtractFileNameFromFullName(m_pOutputFileText->GetValue()), filter, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxString path = dialog.GetPath();
+    if (!IsExtExist(path))
+        path = ReplaceFileExt(path, ext);
+    m_pOutputFileText->SetValue(path);
+}
+
+void MainFrame::OnChangeCodecSettings(wxCommandEvent&)
+{
+    CodecPropsDlg dialog(m_CodecParams, false, this, 0, "Select codec parameters", wxDefaultPosition, wxDefaultSize,
+                         wxDEFAULT_DIALOG_STYLE, "CodecPropsDlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    m_CodecParams = dialog.GetCodecParams();
+    const wxString outputPath = m_pOutputFileText->GetValue();
+    if (!outputPath.empty())
+        m_pOutputFileText->SetValue(ReplaceFileExt(outputPath, GetFileExtFromCodecID(m_CodecParams.eOutputCodec)));
+    UpdateOutFormatCaption();
+}
+
+void MainFrame::UpdateOutFormatCaption()
+{
+    wxString caption = "Video settings:\n";
+    caption += wxString::Format("  Resolution: %ix%i\n", m_CodecParams.iWidth, m_CodecParams.iHeight);
+    caption += wxString::Format("  FPS: %i\n", m_CodecParams.iFps);
+    caption += wxString::Format("  Bitrate: %iKb/s\n", m_CodecParams.iVideoBitrate / 1000);
+    caption += wxString::Format("  Quality: %i\n\n", 20 - m_CodecParams.iGopSize);
+    if (m_CodecParams.bAudioEnabled) {
+        caption += "Audio settings:\n";
+        caption += wxString::Format("  Samples Per Second: %iKHz,\n", m_CodecParams.iAudioSampleRate / 1000);
+        caption += wxString::Format("  Bitrate: %iKb/s,\n", m_CodecParams.iAudioBitrate / 1000);
+        caption += m_CodecParams.iAudioChannels >= 2 ? "  stereo\n" : "  mono\n";
+    } else {
+        caption += "Audio not present\n";
+    }
+    m_pFormatCaption->SetLabel(caption);
+    Layout();
+}
+
+wxRect MainFrame::GetConversionCropRect() const
+{
+    const wxRect cropRect = m_pSelectCropCtrl->GetCropRect();
+    if (cropRect.GetWidth() > 0 && cropRect.GetHeight() > 0)
+        return cropRect;
+    return wxRect(m_InputPictureSize);
+}
+
+void MainFrame::OnStart(wxCommandEvent&)
+{
+    const wxString inputPath = m_pInputFileText->GetValue();
+    const wxString outputPath = m_pOutputFileText->GetValue();
+    if (inputPath.empty()) {
+        wxCommandEvent event;
+        OnSelectInputFile(event);
+        return;
+    }
+    if (outputPath.empty()) {
+        wxCommandEvent event;
+        OnSelectOutputFile(event);
+        return;
+    }
+    if (inputPath == outputPath || IsSameFile(inputPath, outputPath)) {
+        ShowError("Input and output file names is are identical.");
+        return;
+    }
+    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    const double dEndTime = m_pRangeBarCtrl->GetSelectionEnd();
+    const double dStartTime = m_pRangeBarCtrl->GetSelectionStart();
+
+    int iResult = EXPORT_FAILED;
+    {
+        // The exporter's end finishes and closes the output file before anything is reported.
+        Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime);
+        iResult = exporter.Start();
+    }
+
+    switch (iResult) {
+    case EXPORT_FAILED:
+        ShowError("Can't export to video.");
+        break;
+    case EXPORT_CANCELED:
+        wxMessageBox("Export canceled.", "Message", wxOK | wxCENTRE);
+        break;
+    case EXPORT_FINISHED: {
+        wxMessageDialog question(this, "Do you want to open output file?", "Export finished", wxOK | wxCANCEL);
+        if (question.ShowModal() == wxID_OK)
+            OpenFileInApplication(outputPath);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    AboutBox about(szProductName, szProductVersion, GetHomePageAddress(),
+                   wxBitmap(CreateImageFromMemRawImage(mainAppIcon), 32), this, 0,
+                   wxString("About ") + szProductName, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+                   "AboutBox");
+    about.ShowModal();
+}

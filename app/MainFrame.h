@@ -1,0 +1,65 @@
+#pragma once
+// The program's only top-level window: the input and its preview, the output file and format,
+// and the commands that turn them into one conversion.
+
+#include "CodecParams.h"
+
+#include <wx/frame.h>
+
+#include <memory>
+
+class wxTextCtrl;
+class wxStaticText;
+class SelectCropCtrl;
+class RangeBarCtrl;
+class FrameGrabber;
+
+class MainFrame : public wxFrame {
+public:
+    // Builds the whole window with no input open; does not show it.
+    MainFrame();
+    ~MainFrame() override;
+
+    void OnSelectInputFile(wxCommandEvent& event);
+    void OnCurrentArrowMoved(wxCommandEvent& event);
+    void OnZoomInRangeBar(wxCommandEvent& event);
+    void OnZoomOutRangeBar(wxCommandEvent& event);
+    void OnSelectOutputFile(wxCommandEvent& event);
+    void OnChangeCodecSettings(wxCommandEvent& event);
+    void OnStart(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnNewMenu(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnShowHelpContents(wxCommandEvent& event);
+    void OnShowHomePage(wxCommandEvent& event);
+
+    // Rebuilds the summary of the output parameters from m_CodecParams.
+    void UpdateOutFormatCaption();
+
+private:
+    void CreateInputBox(wxSizer* pColumn);
+    void CreateOutputBox(wxSizer* pColumn);
+    void CreatePreviewBox(wxSizer* pColumn);
+    void CreateBottomRow(wxSizer* pTopSizer);
+    void CreateMenus();
+    // Back to "no input": the start picture, no crop, empty input field, "-" labels, no grabber.
+    void ShowNoInput();
+    // Opens path as the input; throws on anything that makes it unusable.
+    void OpenInput(const wxString& path);
+    // The crop rectangle for a conversion: the whole input picture when the preview holds none.
+    wxRect GetConversionCropRect() const;
+
+    wxTextCtrl* m_pInputFileText = nullptr;
+    wxTextCtrl* m_pOutputFileText = nullptr;
+    wxStaticText* m_pAudioInfoText = nullptr;
+    wxStaticText* m_pVideoInfoText = nullptr;
+    wxStaticText* m_pFormatCaption = nullptr;
+    SelectCropCtrl* m_pSelectCropCtrl = nullptr;
+    std::unique_ptr<FrameGrabber> m_pFrameGrabber;
+    RangeBarCtrl* m_pRangeBarCtrl = nullptr;
+    tCodecParams m_CodecParams{};
+    // Picture size of the open input; empty with no input.
+    wxSize m_InputPictureSize;
+
+    wxDECLARE_EVENT_TABLE();
+};

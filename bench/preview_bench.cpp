@@ -1,0 +1,140 @@
+// Responsiveness of the main window on a given video (run under an X server):
+//   open  - opening the file until its first preview is shown
+//   grab  - one preview after the current-time arrow moved, at several times
+//   gap   - the longest pause of the window's event handling during a conversion
+// Usage: preview_bench VIDEO OUTPUT.3gp   (prints "name milliseconds" lines)
+#include "MainFrame.h"
+#include "RangeBarCtrl.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+// Confirms file dialogs with the next path; lets every other dialog run, except questions.
+class Answers : public wxModalDialogHook {
+public:
+    explicit Answers(std::vector<wxString> paths) : m_Paths(std::move(paths)) { Register(); }
+    ~Answers() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* pDialog) override
+    {
+        if (auto* pFile = dynamic_cast<wxFileDialog*>(pDialog)) {
+            if (m_iNext >= m_Paths.size())
+                return wxID_CANCEL;
+            const wxString path = m_Paths[m_iNext++];
+            pFile->SetPath(path);
+            // GTK takes a save dialog's folder in the background.
+            for (int i = 0; i < 200 && pFile->GetPath() != path; ++i) {
+                wxYield();
+                wxMilliSleep(10);
+            }
+            return wxID_OK;
+        }
+        if (pDialog->GetTitle() == "Export progress...")
+            return wxID_NONE;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<wxString> m_Paths;
+    size_t m_iNext = 0;
+};
+
+// Records the longest interval between ticks of a fast timer: how long the event loop was busy.
+class GapMeter : public wxTimer {
+public:
+    void Notify() override
+    {
+        const long lNow = m_Watch.Time();
+        m_lMaxGap = std::max(m_lMaxGap, lNow - m_lLast);
+        m_lLast = lNow;
+    }
+    void Begin()
+    {
+        m_Watch.Start();
+        m_lLast = 0;
+        m_lMaxGap = 0;
+        Start(5);
+    }
+    long MaxGap() const { return m_lMaxGap; }
+
+private:
+    wxStopWatch m_Watch;
+    long m_lLast = 0;
+    long m_lMaxGap = 0;
+};
+
+void Command(MainFrame* pFrame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    pFrame->ProcessWindowEvent(event);
+}
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: preview_bench VIDEO OUTPUT.3gp\n");
+        return 2;
+    }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    const wxString video = wxString::FromUTF8(argv[1]);
+    const wxString output = wxString::FromUTF8(argv[2]);
+    int iResult = 0;
+    {
+        MainFrame* pFrame = new MainFrame();
+        pFrame->Show();
+        wxYield();
+        Answers answers({video, output});
+
+        wxStopWatch open;
+        Command(pFrame, 2001);
+        printf("open %ld\n", open.Time());
+
+        auto* pRangeBar = dynamic_cast<RangeBarCtrl*>(wxWindow::FindWindowByName("rangeBar", pFrame));
+        const double dDuration = pRangeBar->GetMediaTime();
+        std::vector<long> grabs;
+        for (double dFraction : {0.1, 0.9, 0.3, 0.7, 0.5, 0.2, 0.8, 0.4, 0.6, 0.05}) {
+            pRangeBar->SetCurrentTime(dDuration * dFraction);
+            wxCommandEvent moved(wxCURRENT_TIME_ARROW_MOVED, pRangeBar->GetId());
+            moved.SetEventObject(pRangeBar);
+            wxStopWatch grab;
+            pRangeBar->ProcessWindowEvent(moved);
+            grabs.push_back(grab.Time());
+        }
+        std::sort(grabs.begin(), grabs.end());
+        printf("grab_median %ld\ngrab_max %ld\n", grabs[grabs.size() / 2], grabs.back());
+
+        Command(pFrame, 2002);
+        GapMeter gaps;
+        gaps.Begin();
+        wxStopWatch convert;
+        Command(pFrame, 2003);
+        printf("convert %ld\ngap_max %ld\n", convert.Time(), gaps.MaxGap());
+        gaps.Stop();
+        iResult = grabs.empty() ? 1 : 0;
+        pFrame->Destroy();
+        wxYield();
+    }
+    wxEntryCleanup();
+    return iResult;
+}

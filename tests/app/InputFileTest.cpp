@@ -1,0 +1,190 @@
+// Opening an input: its properties, the first preview, the time line; refusals; the preview
+// following the current-time arrow; zoom.
+#include "CaptionPattern.h"
+#include "Fixtures.h"
+#include "GuiTest.h"
+#include "MainWindowFixture.h"
+#include "PreviewCheck.h"
+#include "RangeBarCtrl.h"
+#include "SelectCropCtrl.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using ::testing::ElementsAre;
+
+namespace {
+const char* const szOpenTitle = "Select input video file";
+const char* const szCantOpen = "Error: Can't open this video file. File can be corrupt or it's format unsupported.";
+
+std::string FileBytes(const std::string& path)
+{
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+struct OpenCase {
+    const char* szFixture;
+    const char* szVideo; // the video line up to the duration
+    const char* szAudio;
+    wxSize picture;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* pOut)
+{
+    *pOut << c.szFixture;
+}
+} // namespace
+
+class OpenInputTest : public MainWindowFixture, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenInputTest, ShowsPropertiesFirstPictureAndTimeLine)
+{
+    const OpenCase& c = GetParam();
+    const std::string path = FixturePath(c.szFixture);
+    ASSERT_THAT(OpenInput(path), ElementsAre(szOpenTitle));
+
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
+    const double dDuration = RangeBar()->GetMediaTime();
+    EXPECT_GT(dDuration, 2.0);
+    EXPECT_EQ(VideoInfo()->GetLabel(), wxString::Format("%s\n%.2lf sec", c.szVideo, dDuration));
+    EXPECT_EQ(AudioInfo()->GetLabel(), c.szAudio);
+
+    EXPECT_EQ(RangeBar()->GetSelectionStart(), 0.0);
+    EXPECT_EQ(RangeBar()->GetSelectionEnd(), dDuration);
+    EXPECT_EQ(RangeBar()->GetCurrentTime(), dDuration / 2);
+
+    EXPECT_TRUE(Preview()->IsCropEnabled());
+    EXPECT_TRUE(Preview()->IsScaleToFit());
+    EXPECT_EQ(Preview()->GetCropRect(), wxRect(c.picture));
+
+    // Fresh parameters from the input, within what 3GP allows: quality 15, audio as the input has it.
+    std::smatch match;
+    const std::string caption = Caption().utf8_string();
+    ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
+    EXPECT_EQ(match[5], "15");
+    EXPECT_EQ(match[6] == "Audio not present\n", std::string(c.szAudio) == "Audio not present") << caption;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OpenInputTest,
+    ::testing::Values(OpenCase{"h264_aac_25.mp4", "320x240, 25 fps", "2 channel(s)\n44100Hz", {320, 240}},
+                      OpenCase{"h264_aac_2997.mp4", "320x240, 29 fps", "2 channel(s)\n48000Hz", {320, 240}},
+                      OpenCase{"video_only.mp4", "320x240, 25 fps", "Audio not present", {320, 240}},
+                      OpenCase{"h263_amr.3gp", "176x144, 15 fps", "1 channel(s)\n8000Hz", {176, 144}},
+                      OpenCase{"mpeg2_mp2.ts", "320x240, 25 fps", "2 channel(s)\n48000Hz", {320, 240}},
+                      OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}}));
+
+using InputFileTest = MainWindowFixture;
+
+TEST_F(InputFileTest, TheFirstPreviewIsTheFrameAtHalfTheDuration)
+{
+    const std::string path = FixturePath("h264_aac_25.mp4");
+    OpenInput(path);
+    const double dHalf = RangeBar()->GetMediaTime() / 2;
+    EXPECT_LT(PreviewDifferenceFrom(*Preview(), path, dHalf), 12.0);
+}
+
+TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
+{
+    const std::string path = FixturePath("h264_aac_25.mp4");
+    OpenInput(path);
+    DialogScript script;
+    script.Then(Press(wxID_CANCEL));
+    ClickAndAnswer(Button(1000, "..."), script);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].wildcard,
+              "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
+              "mov files|*.mov|avi files|*.avi|wmv files|*.wmv|mpeg files|*.mpeg;*.mpg;*.m2v|mp4 files|*.mp4|"
+              "All files (*.*)|*.*");
+    EXPECT_THAT(script.Shown()[0].fileName, ::testing::EndsWith("h264_aac_25.mp4"));
+    // Cancelled: the open file stays.
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
+    EXPECT_TRUE(Preview()->IsCropEnabled());
+}
+
+TEST_F(InputFileTest, AnyFileTheLibrariesReadOpensWhateverItsName)
+{
+    const std::string path = TempOutputDir() + "/holiday clip.data";
+    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_THAT(OpenInput(path), ElementsAre(szOpenTitle));
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
+    EXPECT_EQ(AudioInfo()->GetLabel(), "2 channel(s)\n44100Hz");
+}
+
+class RefusedInputTest : public MainWindowFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedInputTest, GivesTheMessageAndLeavesNoInput)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    const double dOldMediaTime = RangeBar()->GetMediaTime();
+    const std::string path = FixturePath(GetParam());
+    const std::string before = FileBytes(path);
+
+    EXPECT_THAT(OpenInput(path), ElementsAre(szOpenTitle, szCantOpen));
+
+    EXPECT_EQ(InputField()->GetValue(), "");
+    EXPECT_EQ(VideoInfo()->GetLabel(), "-");
+    EXPECT_EQ(AudioInfo()->GetLabel(), "-");
+    EXPECT_FALSE(Preview()->IsCropEnabled());
+    EXPECT_FALSE(Preview()->IsScaleToFit());
+    EXPECT_EQ(Preview()->GetCropRect(), wxRect(0, 0, 157, 179));
+    EXPECT_TRUE(std::regex_match(Caption().utf8_string(), CaptionPattern()));
+    // The time line of the last good file stays; the refused file is untouched.
+    EXPECT_EQ(RangeBar()->GetMediaTime(), dOldMediaTime);
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedInputTest,
+                         ::testing::Values("audio_only.m4a", "not_media.mp4", "empty.mp4", "truncated_50.mp4"));
+
+TEST_F(InputFileTest, MovingTheArrowShowsThatFrameAndKeepsTheCrop)
+{
+    const std::string path = FixturePath("h264_aac_25.mp4");
+    OpenInput(path);
+    DragCropCornerTo(wxPoint(200, 160), wxSize(320, 240));
+    const wxRect crop = Preview()->GetCropRect();
+    ASSERT_NE(crop, wxRect(0, 0, 320, 240));
+    EXPECT_NEAR(crop.GetRight(), 200, 3);
+    EXPECT_NEAR(crop.GetBottom(), 160, 3);
+    const double dHalf = RangeBar()->GetCurrentTime();
+
+    DragCurrentArrowTo(1.0);
+
+    const double dNow = RangeBar()->GetCurrentTime();
+    ASSERT_NEAR(dNow, 1.0, 0.1);
+    EXPECT_EQ(Preview()->GetCropRect(), crop);
+    const double dDifference = PreviewDifferenceFrom(*Preview(), path, dNow);
+    EXPECT_LT(dDifference, 12.0);
+    EXPECT_LT(dDifference * 2, PreviewDifferenceFrom(*Preview(), path, dHalf));
+}
+
+TEST_F(InputFileTest, ZoomSpreadsTheSelectionAndHundredPercentShowsAll)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    DragBeginArrowTo(1.0);
+    DragEndArrowTo(3.0);
+    const double dStart = RangeBar()->GetSelectionStart();
+    const double dEnd = RangeBar()->GetSelectionEnd();
+    ASSERT_NEAR(dStart, 1.0, 0.1);
+    ASSERT_NEAR(dEnd, 3.0, 0.1);
+
+    MouseClick(Button(1007, "Zoom In"));
+    EXPECT_TRUE(WaitFor([this] { return RangeBar()->GetVisibleStart() > 0.0; }));
+    const double dMargin = (dEnd - dStart) * 0.15;
+    EXPECT_NEAR(RangeBar()->GetVisibleStart(), dStart - dMargin, 1e-9);
+    EXPECT_NEAR(RangeBar()->GetVisibleEnd(), dEnd + dMargin, 1e-9);
+
+    MouseClick(Button(1008, "100%"));
+    EXPECT_TRUE(WaitFor([this] { return RangeBar()->GetVisibleStart() == 0.0; }));
+    EXPECT_EQ(RangeBar()->GetVisibleStart(), 0.0);
+    EXPECT_EQ(RangeBar()->GetVisibleEnd(), RangeBar()->GetMediaTime());
+}

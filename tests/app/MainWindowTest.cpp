@@ -1,0 +1,185 @@
+// The main window as it starts, its menus, and the New, Exit and Help commands.
+#include "CaptionPattern.h"
+#include "Fixtures.h"
+#include "GuiTest.h"
+#include "HomePage.h"
+#include "MainWindowFixture.h"
+#include "SelectCropCtrl.h"
+
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/hyperlink.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+const wxSize startPictureSize(157, 179);
+
+// What the desktop's opener receives for an address: file addresses arrive as paths.
+std::string AsOpenerArgument(const wxString& address)
+{
+    if (address.StartsWith("file://"))
+        return wxFileName::URLToFileName(address).GetFullPath().utf8_string();
+    return address.utf8_string();
+}
+} // namespace
+
+using MainWindowTest = MainWindowFixture;
+
+TEST_F(MainWindowTest, StartsCentredAtItsSizeWithNoInput)
+{
+    EXPECT_EQ(Frame()->GetTitle(), "Tessaly");
+    EXPECT_EQ(Frame()->GetSize(), wxSize(870, 620));
+    EXPECT_EQ(Frame()->GetMinSize(), wxSize(870, 620));
+    const wxRect screen = wxDisplay(Frame()).GetGeometry();
+    EXPECT_EQ(Frame()->GetScreenPosition(),
+              wxPoint(screen.x + (screen.width - 870) / 2, screen.y + (screen.height - 620) / 2));
+
+    EXPECT_EQ(InputField()->GetValue(), "");
+    EXPECT_EQ(OutputField()->GetValue(), "");
+    EXPECT_FALSE(InputField()->IsEditable());
+    EXPECT_FALSE(OutputField()->IsEditable());
+    EXPECT_EQ(VideoInfo()->GetLabel(), "-");
+    EXPECT_EQ(AudioInfo()->GetLabel(), "-");
+
+    EXPECT_FALSE(Preview()->IsCropEnabled());
+    EXPECT_FALSE(Preview()->IsScaleToFit());
+    EXPECT_EQ(Preview()->GetCropRect(), wxRect(startPictureSize));
+
+    std::smatch match;
+    const std::string caption = Caption().utf8_string();
+    ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
+    const std::string size = match[1].str() + "x" + match[2].str();
+    EXPECT_THAT(size, ::testing::AnyOf("128x96", "176x144", "352x288", "704x576", "1408x1152"));
+    EXPECT_LE(std::stoi(match[3]), 15);
+}
+
+TEST_F(MainWindowTest, ShrinkingStopsAtTheMinimumSize)
+{
+    Frame()->SetSize(500, 400);
+    PumpEvents();
+    EXPECT_EQ(Frame()->GetSize(), wxSize(870, 620));
+}
+
+TEST_F(MainWindowTest, BrowseButtonsAreAsHighAsThePathFieldAndShowTheirDots)
+{
+    const int iHeight = InputField()->GetSize().GetHeight();
+    const wxSize first = Button(1000, "...")->GetSize();
+    for (int id : {1000, 1001}) {
+        wxButton* pButton = Button(id, "...");
+        ASSERT_NE(pButton, nullptr) << id;
+        EXPECT_EQ(pButton->GetSize(), first) << id;
+        EXPECT_EQ(pButton->GetSize().y, iHeight) << id;
+        // Square unless the theme's padding needs more room for the label.
+        EXPECT_EQ(pButton->GetSize().x, std::max(iHeight, pButton->GetBestSize().x)) << id;
+    }
+    for (const auto& [id, label] : std::vector<std::pair<int, wxString>>{
+             {1002, "Change settings..."}, {1003, "Start"}, {1007, "Zoom In"}, {1008, "100%"}})
+        EXPECT_NE(Button(id, label), nullptr) << label;
+}
+
+TEST_F(MainWindowTest, PathFieldsCannotBeTypedInto)
+{
+    for (wxTextCtrl* pField : {InputField(), OutputField()}) {
+        MouseClick(pField);
+        wxUIActionSimulator().Text("typed");
+        PumpEvents(100);
+        EXPECT_EQ(pField->GetValue(), "");
+    }
+}
+
+TEST_F(MainWindowTest, MenusHoldTheCommandsInOrder)
+{
+    wxMenuBar* pBar = Frame()->GetMenuBar();
+    ASSERT_EQ(pBar->GetMenuCount(), 3u);
+    const std::vector<std::vector<std::pair<int, std::string>>> expected = {
+        {{2000, "&New"}, {wxID_SEPARATOR, ""}, {2001, "&Input File..."}, {2002, "&Output File..."},
+         {wxID_SEPARATOR, ""}, {2003, "&Start"}, {wxID_SEPARATOR, ""}, {2004, "E&xit"}},
+        {{2005, "&Format Settings..."}},
+        {{2006, "&Contents"}, {2007, "&Home Page"}, {wxID_SEPARATOR, ""}, {wxID_ABOUT, "&About..."}},
+    };
+    const char* const titles[] = {"&File", "&Settings", "&Help"};
+    for (size_t iMenu = 0; iMenu < 3; ++iMenu) {
+        EXPECT_EQ(pBar->GetMenuLabel(iMenu), titles[iMenu]);
+        std::vector<std::pair<int, std::string>> items;
+        for (wxMenuItem* pItem : pBar->GetMenu(iMenu)->GetMenuItems()) {
+            items.emplace_back(pItem->IsSeparator() ? wxID_SEPARATOR : pItem->GetId(),
+                               pItem->IsSeparator() ? "" : pItem->GetItemLabel().utf8_string());
+        }
+        EXPECT_EQ(items, expected[iMenu]) << titles[iMenu];
+    }
+}
+
+TEST_F(MainWindowTest, TheStatusBarStaysEmptyWhileMenuItemsAreHighlighted)
+{
+    for (int id : {2000, 2003, 2006, int(wxID_ABOUT)}) {
+        wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, id);
+        highlight.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(highlight);
+        PumpEvents();
+        EXPECT_EQ(Frame()->GetStatusBar()->GetStatusText(), "") << id;
+    }
+}
+
+TEST_F(MainWindowTest, NewForgetsTheFilesButKeepsTheFormat)
+{
+    ASSERT_THAT(OpenInput(FixturePath("h264_aac_25.mp4")), ElementsAre("Select input video file"));
+    ChooseOutput(TempOutputDir() + "/new.3gp");
+    ASSERT_NE(InputField()->GetValue(), "");
+    const wxString caption = Caption();
+
+    Menu(2000);
+
+    EXPECT_EQ(InputField()->GetValue(), "");
+    EXPECT_EQ(OutputField()->GetValue(), "");
+    EXPECT_EQ(VideoInfo()->GetLabel(), "-");
+    EXPECT_EQ(AudioInfo()->GetLabel(), "-");
+    EXPECT_FALSE(Preview()->IsCropEnabled());
+    EXPECT_FALSE(Preview()->IsScaleToFit());
+    EXPECT_EQ(Preview()->GetCropRect(), wxRect(startPictureSize));
+    EXPECT_EQ(Caption(), caption);
+
+    // With no input left, moving the arrow shows nothing new.
+    DragCurrentArrowTo(1.0);
+    EXPECT_EQ(Preview()->GetCropRect(), wxRect(startPictureSize));
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAsking)
+{
+    DialogScript script;
+    Menu(2004);
+    PumpEvents(200);
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+TEST_F(MainWindowTest, TheCloseBoxClosesTheWindowWithoutAsking)
+{
+    DialogScript script;
+    Frame()->Close();
+    PumpEvents(200);
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+TEST_F(MainWindowTest, HelpCommandsAndTheLinkOpenTheHomePage)
+{
+    Menu(2006);
+    Menu(2007);
+    auto* pLink = dynamic_cast<wxHyperlinkCtrl*>(wxWindow::FindWindowByName("homePageLink", Frame()));
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_EQ(pLink->GetURL(), GetHomePageAddress());
+    EXPECT_EQ(pLink->GetLabel(), GetHomePageAddress());
+    MouseClick(pLink);
+
+    const std::string page = AsOpenerArgument(GetHomePageAddress());
+    EXPECT_THAT(Opener().Calls(3), ElementsAre(page, page, page));
+}

@@ -1,0 +1,160 @@
+// Naming the output: the extension follows the output kind; the settings dialog and the caption.
+#include "CaptionPattern.h"
+#include "Fixtures.h"
+#include "GuiTest.h"
+#include "MainWindowFixture.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+const char* const szSettingsTitle = "Select codec parameters (3GP)";
+
+// Picks the 3G2 variant in the shown settings dialog and leaves it with the given button.
+DialogScript::Answer Choose3G2AndPress(int iButton)
+{
+    return RunShown([iButton](wxDialog& dialog) {
+        wxRadioButton* p3g2 = FindChild<wxRadioButton>(&dialog, "3g2 format");
+        wxWindow* pButton = dialog.FindWindow(iButton);
+        if (!p3g2 || !pButton) {
+            ADD_FAILURE() << "no 3g2 choice or button " << iButton;
+            dialog.EndModal(wxID_CANCEL);
+            return;
+        }
+        MouseClick(p3g2);
+        EXPECT_TRUE(WaitFor([p3g2] { return p3g2->GetValue(); }));
+        MouseClick(pButton);
+    });
+}
+} // namespace
+
+using OutputFileTest = MainWindowFixture;
+
+TEST_F(OutputFileTest, ANameWithoutExtensionGetsTheOneOfTheOutputKind)
+{
+    const std::string dir = TempOutputDir();
+    DialogScript script;
+    script.Then(ChooseFile(dir + "/clip"));
+    ClickAndAnswer(Button(1001, "..."), script);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text, "Select output video file");
+    EXPECT_EQ(script.Shown()[0].wildcard, "3gp files (*.3gp)|*.3gp|All files (*.*)|*.*");
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/clip.3gp"));
+
+    // The next dialog offers the chosen name again.
+    DialogScript again;
+    again.Then(Press(wxID_CANCEL));
+    Menu(2002);
+    ASSERT_EQ(again.Shown().size(), 1u);
+    EXPECT_EQ(again.Shown()[0].fileName, "clip.3gp");
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/clip.3gp"));
+}
+
+TEST_F(OutputFileTest, AnotherExtensionStaysUntilTheSettingsAreConfirmed)
+{
+    const std::string dir = TempOutputDir();
+    ChooseOutput(dir + "/clip.avi");
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/clip.avi"));
+
+    DialogScript script;
+    script.Then(Press(wxID_OK));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
+    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/clip.3gp"));
+}
+
+TEST_F(OutputFileTest, Choosing3G2TurnsTheNameInto3g2AndCancelKeepsIt)
+{
+    const std::string dir = TempOutputDir();
+    ChooseOutput(dir + "/movie.3gp");
+    const wxString caption = Caption();
+
+    {
+        DialogScript script;
+        script.Then(Choose3G2AndPress(wxID_CANCEL));
+        Menu(2005);
+        EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+        EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/movie.3gp"));
+        EXPECT_EQ(Caption(), caption);
+    }
+    {
+        DialogScript script;
+        script.Then(Choose3G2AndPress(wxID_OK));
+        ClickAndAnswer(Button(1002, "Change settings..."), script);
+        EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+        EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/movie.3g2"));
+    }
+    // The kind is now 3G2: its extension is the one offered.
+    DialogScript script;
+    script.Then(ChooseFile(dir + "/next"));
+    ClickAndAnswer(Button(1001, "..."), script);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].wildcard, "3g2 files (*.3g2)|*.3g2|All files (*.*)|*.*");
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(dir + "/next.3g2"));
+}
+
+TEST_F(OutputFileTest, ConfirmedSettingsLeaveAnEmptyNameEmpty)
+{
+    DialogScript script;
+    script.Then(Press(wxID_OK));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
+    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_EQ(OutputField()->GetValue(), "");
+    EXPECT_TRUE(std::regex_match(Caption().utf8_string(), CaptionPattern()));
+}
+
+TEST_F(OutputFileTest, TheCaptionDescribesTheParametersDerivedFromTheInput)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    std::smatch match;
+    std::string caption = Caption().utf8_string();
+    ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
+    // 3GP audio is always AMR-NB, 8 kHz mono.
+    EXPECT_EQ(match[7], "8");
+    EXPECT_EQ(match[9], "mono");
+    EXPECT_LE(std::stoi(match[3]), 15);
+
+    OpenInput(FixturePath("video_only.mp4"));
+    caption = Caption().utf8_string();
+    ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
+    EXPECT_EQ(match[6], "Audio not present\n");
+}
+
+TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasTenLines)
+{
+    OpenInput(FixturePath("h263_amr.3gp"));
+    EXPECT_EQ(Caption(), "Video settings:\n"
+                         "  Resolution: 176x144\n"
+                         "  FPS: 15\n"
+                         "  Bitrate: 5000Kb/s\n"
+                         "  Quality: 15\n"
+                         "\n"
+                         "Audio settings:\n"
+                         "  Samples Per Second: 8KHz,\n"
+                         "  Bitrate: 12Kb/s,\n"
+                         "  mono\n");
+}
+
+TEST_F(OutputFileTest, SwitchingAudioOffInTheSettingsShowsInTheCaption)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    ASSERT_TRUE(Caption().Contains("Audio settings:\n"));
+    DialogScript script;
+    script.Then(RunShown([](wxDialog& dialog) {
+        wxCheckBox* pEnabled = FindChild<wxCheckBox>(&dialog, "Enabled");
+        ASSERT_NE(pEnabled, nullptr);
+        MouseClick(pEnabled);
+        EXPECT_TRUE(WaitFor([pEnabled] { return !pEnabled->GetValue(); }));
+        MouseClick(dialog.FindWindow(wxID_OK));
+    }));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
+    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_TRUE(Caption().EndsWith("  Quality: 15\n\nAudio not present\n")) << Caption();
+}

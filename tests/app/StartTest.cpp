@@ -1,0 +1,234 @@
+// Start: what it asks for first, what it refuses, and real conversions with their endings.
+#include "Fixtures.h"
+#include "GuiTest.h"
+#include "MainWindowFixture.h"
+#include "Oracle.h"
+#include "PreviewCheck.h"
+#include "RangeBarCtrl.h"
+#include "ScreenCapture.h"
+#include "SelectCropCtrl.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+using ::testing::ElementsAre;
+
+namespace {
+const char* const szProgressTitle = "Export progress...";
+const char* const szOpenQuestion = "Export finished: Do you want to open output file?";
+const char* const szGStreamer3gp = "qtdemux name=d d.video_0 ! queue ! avdec_h263 ! fakesink";
+
+double Duration(const std::string& path)
+{
+    const nlohmann::json probe = ProbeFile(path);
+    if (probe.is_null() || !probe["format"].contains("duration"))
+        return -1.0;
+    return std::stod(probe["format"]["duration"].get<std::string>());
+}
+
+// Share of the pixels inside the picture's inner 90 % that are clearly red.
+double RedShare(const wxImage& image)
+{
+    const int iMarginX = image.GetWidth() / 20;
+    const int iMarginY = image.GetHeight() / 20;
+    int iRed = 0;
+    int iAll = 0;
+    for (int y = iMarginY; y < image.GetHeight() - iMarginY; ++y)
+        for (int x = iMarginX; x < image.GetWidth() - iMarginX; ++x) {
+            ++iAll;
+            iRed += image.GetRed(x, y) > 180 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80;
+        }
+    return iAll > 0 ? static_cast<double>(iRed) / iAll : 0.0;
+}
+
+// A one-minute video: long enough to cancel in the middle on any machine.
+std::string LongVideo()
+{
+    const std::string path = TempOutputDir() + "/long_60s.mp4";
+    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=60",
+                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-c:v", "libx264", "-preset",
+                "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
+    return path;
+}
+
+// Lets the progress dialog work until it has done something, then presses its Cancel button.
+DialogScript::Answer CancelOnceStarted()
+{
+    return RunShown([](wxDialog& dialog) {
+        wxGauge* pGauge = FindChild<wxGauge>(&dialog, "");
+        ASSERT_NE(pGauge, nullptr);
+        EXPECT_TRUE(WaitFor([pGauge] { return pGauge->GetValue() > 0; }));
+        MouseClick(dialog.FindWindow(wxID_CANCEL));
+    });
+}
+
+// The progress dialog runs the whole conversion on its own.
+DialogScript::Answer LetItRun()
+{
+    return RunShown([](wxDialog& dialog) { EXPECT_TRUE(WaitFor([&dialog] { return !dialog.IsModal(); }, 300000)); });
+}
+} // namespace
+
+class StartTest : public MainWindowFixture {
+protected:
+    std::vector<std::string> PressStart(DialogScript& script) { return ClickAndAnswer(Button(1003, "Start"), script); }
+};
+
+TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
+{
+    const std::string path = FixturePath("h264_aac_25.mp4");
+    DialogScript script;
+    script.Then(ChooseFile(path));
+    EXPECT_THAT(PressStart(script), ElementsAre("Select input video file"));
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
+    EXPECT_EQ(OutputField()->GetValue(), "");
+}
+
+TEST_F(StartTest, WithoutOutputItOnlyAsksForOne)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    DialogScript script;
+    script.Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre("Select output video file"));
+    EXPECT_EQ(OutputField()->GetValue(), "");
+}
+
+TEST_F(StartTest, TheSameFileForBothIsRefusedButALetterCaseDifferenceIsNot)
+{
+    const std::string dir = TempOutputDir();
+    const std::string input = dir + "/Same.3gp";
+    std::filesystem::copy_file(FixturePath("h263_amr.3gp"), input, std::filesystem::copy_options::overwrite_existing);
+    const auto size = std::filesystem::file_size(input);
+    OpenInput(input);
+    ChooseOutput(input);
+
+    DialogScript script;
+    EXPECT_THAT(PressStart(script), ElementsAre("Error: Input and output file names is are identical."));
+    EXPECT_EQ(script.Shown()[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+    EXPECT_EQ(std::filesystem::file_size(input), size);
+
+    // Another name of the same file is refused too: the conversion would overwrite its input.
+    const std::string link = dir + "/link to Same.3gp";
+    std::filesystem::create_symlink(input, link);
+    ChooseOutput(link);
+    DialogScript linked;
+    EXPECT_THAT(PressStart(linked), ElementsAre("Error: Input and output file names is are identical."));
+    EXPECT_EQ(std::filesystem::file_size(input), size);
+
+    ChooseOutput(dir + "/same.3gp");
+    DialogScript other;
+    other.Then(Press(wxID_CANCEL)).Then(Press(wxID_OK));
+    EXPECT_THAT(PressStart(other), ElementsAre(szProgressTitle, "Message: Export canceled."));
+}
+
+TEST_F(StartTest, ConvertsTheSelectedRangeAndCropAndHandsTheFileToTheDesktop)
+{
+    const std::string output = TempOutputDir() + "/red part.3gp";
+    OpenInput(FixturePath("quadrants.mp4"));
+    ChooseOutput(output);
+    // The red quadrant's inner part, the range from about 1 s to 2.5 s.
+    DragCropCornerTo(wxPoint(140, 100), wxSize(320, 240));
+    DragBeginArrowTo(1.0);
+    DragEndArrowTo(2.5);
+    const wxRect crop = Preview()->GetCropRect();
+    ASSERT_EQ(crop.GetPosition(), wxPoint(0, 0));
+    ASSERT_LT(crop.GetRight(), 160);
+    ASSERT_LT(crop.GetBottom(), 120);
+    const double dRange = RangeBar()->GetSelectionEnd() - RangeBar()->GetSelectionStart();
+    ASSERT_NEAR(dRange, 1.5, 0.2);
+
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_OK));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    EXPECT_EQ(script.Shown()[1].style & (wxOK | wxCANCEL), wxOK | wxCANCEL);
+    EXPECT_THAT(Opener().Calls(), ElementsAre(output));
+
+    EXPECT_NEAR(Duration(output), dRange, 0.3);
+    EXPECT_EQ(DecodeErrors(output), "");
+    EXPECT_TRUE(GStreamerPlays(output, szGStreamer3gp));
+    const nlohmann::json probe = ProbeFile(output);
+    EXPECT_EQ(probe["streams"][0]["codec_name"], "h263");
+    for (double dAt : {0.1, dRange / 2, dRange - 0.2})
+        EXPECT_GT(RedShare(FfmpegFrame(output, dAt)), 0.95) << dAt;
+
+    // Nothing of the window changed: Start again overwrites the same file.
+    EXPECT_EQ(Preview()->GetCropRect(), crop);
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
+}
+
+TEST_F(StartTest, AnsweringCancelToTheQuestionLeavesTheFileAlone)
+{
+    const std::string output = TempOutputDir() + "/whole.3gp";
+    OpenInput(FixturePath("h263_amr.3gp"));
+    ChooseOutput(output);
+    const double dMediaTime = RangeBar()->GetMediaTime();
+
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    // Right after opening the whole file is selected.
+    EXPECT_NEAR(Duration(output), dMediaTime, 0.3);
+    EXPECT_TRUE(GStreamerPlays(output, szGStreamer3gp));
+    PumpEvents(300);
+    EXPECT_TRUE(Opener().Calls(0).empty());
+}
+
+TEST_F(StartTest, CancelGivesItsMessageAndAFinishedShorterFile)
+{
+    const std::string output = TempOutputDir() + "/cancelled.3gp";
+    OpenInput(LongVideo());
+    ChooseOutput(output);
+    const double dMediaTime = RangeBar()->GetMediaTime();
+
+    DialogScript script;
+    script.Then(CancelOnceStarted()).Then(Press(wxID_OK));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, "Message: Export canceled."));
+    EXPECT_EQ(script.Shown()[1].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+
+    const double dDuration = Duration(output);
+    EXPECT_GT(dDuration, 0.0);
+    EXPECT_LT(dDuration, dMediaTime - 2.0);
+    EXPECT_EQ(DecodeErrors(output), "");
+    EXPECT_TRUE(GStreamerPlays(output, szGStreamer3gp));
+}
+
+TEST_F(StartTest, AFailedConversionIsReported)
+{
+    // A folder where the output file should be: the output cannot be created.
+    const std::string output = TempOutputDir() + "/taken.3gp";
+    std::filesystem::create_directory(output);
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    ChooseOutput(output);
+    DialogScript script;
+    script.Then(Press(wxID_OK));
+    EXPECT_THAT(PressStart(script), ElementsAre("Error: Can't export to video."));
+    EXPECT_EQ(script.Shown()[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+}
+
+TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
+{
+    // Cut in the middle: the second half has no pictures to show.
+    const std::string input = FixturePath("truncated_faststart_50.mp4");
+    ASSERT_THAT(OpenInput(input), ElementsAre("Select input video file"));
+    const std::string output = TempOutputDir() + "/whole picture.3gp";
+    ChooseOutput(output);
+    DragCurrentArrowTo(RangeBar()->GetMediaTime());
+    ASSERT_EQ(Preview()->GetCropRect(), wxRect());
+
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    const wxImage converted = FfmpegFrame(output, 1.0);
+    wxImage original = FfmpegFrame(input, 1.0);
+    ASSERT_TRUE(converted.IsOk());
+    ASSERT_TRUE(original.IsOk());
+    original.Rescale(converted.GetWidth(), converted.GetHeight(), wxIMAGE_QUALITY_HIGH);
+    EXPECT_LT(MeanDifference(converted, original), 12.0);
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts the built program as a user would and checks its window (centred, 870 x 620), then
+# installs the build into a scratch prefix and checks what a desktop needs is in place.
+# Usage: start-tessaly-test.sh TESSALY_EXECUTABLE BUILD_DIR  (under an X server)
+set -euo pipefail
+exe=$1
+build=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The built program finds its guide the way an installed one does: ../share/doc/tessaly.
+[ -f "$(dirname "$exe")/../share/doc/tessaly/guide.html" ] || fail "no guide beside the built program"
+
+"$exe" &
+pid=$!
+scratch=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+info=""
+for _ in $(seq 200); do
+  info=$(xwininfo -name Tessaly 2>/dev/null) && break
+  kill -0 "$pid" 2>/dev/null || fail "tessaly ended at start"
+  sleep 0.1
+done
+[ -n "$info" ] || fail "no window named Tessaly"
+sleep 0.5
+info=$(xwininfo -name Tessaly)
+field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
+root=$(xwininfo -root)
+screen_w=$(echo "$root" | sed -n 's/^ *Width: *//p')
+screen_h=$(echo "$root" | sed -n 's/^ *Height: *//p')
+[ "$(field Width)" = 870 ] || fail "width $(field Width)"
+[ "$(field Height)" = 620 ] || fail "height $(field Height)"
+[ "$(field 'Absolute upper-left X')" = $(((screen_w - 870) / 2)) ] || fail "x $(field 'Absolute upper-left X')"
+[ "$(field 'Absolute upper-left Y')" = $(((screen_h - 620) / 2)) ] || fail "y $(field 'Absolute upper-left Y')"
+kill -0 "$pid" 2>/dev/null || fail "tessaly ended"
+
+cmake --install "$build" --prefix "$scratch" > /dev/null
+for f in bin/tessaly share/doc/tessaly/guide.html share/applications/tessaly.desktop \
+         share/icons/hicolor/48x48/apps/tessaly.png; do
+  [ -f "$scratch/$f" ] || fail "not installed: $f"
+done
+[ -x "$scratch/bin/tessaly" ] || fail "installed program not executable"
+grep -qx 'Exec=tessaly' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Exec"
+grep -qx 'Icon=tessaly' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Icon"
+echo "tessaly started centred at 870x620 and installs its guide, desktop entry and icon"
