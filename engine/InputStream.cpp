@@ -400,6 +400,8 @@ void InputStream::DecodeVideo()
             throw "Can't allocate new video frame.";
     }
     const PacketPtr packet = m_VideoPackets.Get();
+    // Frame-threaded decoders take this setting with each packet.
+    m_pVideoCodec->skip_frame = VideoDiscardFor(*packet);
     if (SendPacket(m_pVideoCodec.get(), packet.get(), [this] { ReceiveVideoFrames(); }))
         ReceiveVideoFrames();
 }

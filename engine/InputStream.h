@@ -86,6 +86,8 @@ private:
     AVFrame* HandOut(FramePtr frame);
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
+    bool CorrectVideoLeavingOutUnseen(double time);
+    AVDiscard VideoDiscardFor(const AVPacket& packet);
     bool IsAudioDecoded() const;
     double StreamTime(int iStream, int64_t iTimestamp) const;
 
@@ -116,6 +118,10 @@ private:
     FramePtr m_pHandedOutFrame;      // holds the planes of the picture last handed out
     bool m_bAudioDrained = false;    // the audio decoder has given all it held at the end
     bool m_bVideoDrained = false;
+    // While an accurate seek discards pictures: packets shown before this time (stream time
+    // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.
+    int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;
+    bool m_bLeftOut = false;         // a packet was sent that may have left its picture out
 
     static StaticInit m_StaticInit;
 };

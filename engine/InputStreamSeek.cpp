@@ -108,7 +108,7 @@ bool InputStream::SeekAccurate(double time)
     if (!Seek(time, false, false))
         return false;
     if (IsVideoPresent()) {
-        if (!SeekVideoNotAfter(time) || !CorrectVideoAfterSeek(time))
+        if (!SeekVideoNotAfter(time) || !CorrectVideoLeavingOutUnseen(time))
             return false;
         time = m_dVideoPosition;
     }
@@ -117,6 +117,32 @@ bool InputStream::SeekAccurate(double time)
         return CorrectAudioAfterSeek(time);
     }
     return true;
+}
+
+bool InputStream::CorrectVideoLeavingOutUnseen(double time)
+{
+    // Pictures well before the time are discarded anyway: those no other picture refers to
+    // need not be decoded at all. The margin covers timestamps the decoder corrects.
+    const double dMargin = std::max(0.25, m_Info.dFps > 0.0 ? 4.0 / m_Info.dFps : 0.0);
+    int64_t iBefore = 0;
+    if (!ToStreamTimestamp(time - dMargin, m_pFormatContext->streams[m_iVideoStream]->time_base, iBefore))
+        return CorrectVideoAfterSeek(time);
+    m_iLeaveOutBefore = iBefore;
+    m_bLeftOut = false;
+    const bool bCorrected = CorrectVideoAfterSeek(time);
+    m_iLeaveOutBefore = AV_NOPTS_VALUE;
+    // Short of the time the video ended, and its last picture may be one left out.
+    if (!bCorrected || !m_bLeftOut || m_dVideoPosition >= time)
+        return bCorrected;
+    return SeekVideoNotAfter(time) && CorrectVideoAfterSeek(time);
+}
+
+AVDiscard InputStream::VideoDiscardFor(const AVPacket& packet)
+{
+    if (m_iLeaveOutBefore == AV_NOPTS_VALUE || packet.pts == AV_NOPTS_VALUE || packet.pts >= m_iLeaveOutBefore)
+        return AVDISCARD_DEFAULT;
+    m_bLeftOut = true;
+    return AVDISCARD_NONREF;
 }
 
 bool InputStream::SeekVideoNotAfter(double time)

@@ -6,9 +6,18 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/md5.h>
+}
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +30,37 @@ double NextPictureTime(InputStream& input)
             return -1.0;
     av_free(pFrame);
     return input.GetVideoPosition();
+}
+
+// MD5 of a picture's planes packed without padding, as ffmpeg's framemd5 muxer sums them.
+std::string PictureMd5(const AVFrame& frame)
+{
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    std::vector<uint8_t> packed(av_image_get_buffer_size(format, frame.width, frame.height, 1));
+    av_image_copy_to_buffer(packed.data(), static_cast<int>(packed.size()), frame.data, frame.linesize, format,
+                            frame.width, frame.height, 1);
+    uint8_t digest[16];
+    av_md5_sum(digest, packed.data(), static_cast<int>(packed.size()));
+    std::string hex;
+    char byte[3];
+    for (uint8_t b : digest) {
+        std::snprintf(byte, sizeof byte, "%02x", b);
+        hex += byte;
+    }
+    return hex;
+}
+
+// ffmpeg's checksum of every picture of the first video stream, in presentation order.
+std::vector<std::string> FfmpegPictureMd5s(const std::string& path)
+{
+    const CommandResult result = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:v:0",
+                                             "-fps_mode", "passthrough", "-f", "framemd5", "-"});
+    std::vector<std::string> sums;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            sums.push_back(line.substr(line.find_last_of(", ") + 1));
+    return sums;
 }
 
 // What an accurate seek to `time` hands out next: the picture after the first one at or after `time`.
@@ -47,6 +87,38 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePictureAfterTheTime)
             t += input.GetStartTime();
             ASSERT_TRUE(input.SeekAccurate(t)) << szName << " " << t;
             EXPECT_NEAR(ExpectedAfterSeek(times, t), NextPictureTime(input), 1e-3) << szName << " at " << t;
+        }
+    }
+}
+
+TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
+{
+    // B-frames that are and are not references, one long or several key-frame intervals.
+    // Right after a key frame, just before and on one, far into an interval, past the end.
+    const std::vector<double> targets = {0.3, 2.96, 3.0, 5.5, 8.2, 4.1, 50.0};
+    const struct {
+        const char* szName;
+        size_t iTargets; // how many of the targets the file can be positioned at
+    } files[] = {{"h264_aac_25.mp4", targets.size()}, {"h264_gops.mp4", targets.size()}, {"mpeg2_mp2.ts", 3}};
+    for (const auto& file : files) {
+        const char* szName = file.szName;
+        const std::string path = FixturePath(szName);
+        const std::vector<double> times = FrameTimes(path, LastStreamIndex(path, "video"));
+        const std::vector<std::string> sums = FfmpegPictureMd5s(path);
+        ASSERT_EQ(times.size(), sums.size()) << szName;
+        InputStream input(path.c_str(), true, false);
+        for (size_t i = 0; i < file.iTargets; ++i) {
+            const double t = targets[i] + input.GetStartTime();
+            ASSERT_TRUE(input.SeekAccurate(t)) << szName << " " << t;
+            FramePtr frame;
+            while (!frame && !input.IsVideoEnded())
+                frame.reset(input.DecodeNextVideoFrame());
+            ASSERT_TRUE(frame) << szName << " at " << t;
+            const double dShown = input.GetVideoPosition();
+            const auto match = std::find_if(times.begin(), times.end(),
+                                            [dShown](double dTime) { return std::fabs(dTime - dShown) < 1e-3; });
+            ASSERT_NE(times.end(), match) << szName << " at " << t;
+            EXPECT_EQ(sums[match - times.begin()], PictureMd5(*frame)) << szName << " at " << t << " shows " << dShown;
         }
     }
 }
