@@ -1,6 +1,7 @@
 #include "InputStream.h"
 
 #include "FrameRate.h"
+#include "H264NalUnits.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -137,6 +138,8 @@ void InputStream::InitVideoStream()
                                 "Can't open video codec.", true);
     if (m_pVideoCodec->width <= 0 || m_pVideoCodec->height <= 0 || m_pVideoCodec->pix_fmt == AV_PIX_FMT_NONE)
         throw "Can't open video codec.";
+    if (m_pVideoCodec->codec_id == AV_CODEC_ID_H264)
+        m_iH264NalLengthSize = H264NalLengthSize(m_pVideoCodec->extradata, m_pVideoCodec->extradata_size);
 }
 
 void InputStream::GetVideoStreamInfo()
@@ -400,8 +403,14 @@ void InputStream::DecodeVideo()
             throw "Can't allocate new video frame.";
     }
     const PacketPtr packet = m_VideoPackets.Get();
+    const AVDiscard eDiscard = VideoDiscardFor(*packet);
+    // A picture nothing refers to need not even reach the decoder, whose threads then all
+    // work on pictures that count.
+    if (eDiscard == AVDISCARD_NONREF && m_iH264NalLengthSize >= 0 &&
+        IsDisposableH264Packet(packet->data, packet->size, m_iH264NalLengthSize))
+        return;
     // Frame-threaded decoders take this setting with each packet.
-    m_pVideoCodec->skip_frame = VideoDiscardFor(*packet);
+    m_pVideoCodec->skip_frame = eDiscard;
     if (SendPacket(m_pVideoCodec.get(), packet.get(), [this] { ReceiveVideoFrames(); }))
         ReceiveVideoFrames();
 }

@@ -122,6 +122,7 @@ private:
     // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.
     int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;
     bool m_bLeftOut = false;         // a packet was sent that may have left its picture out
+    int m_iH264NalLengthSize = -1;   // H.264: see H264NalLengthSize; -1 for other codecs
 
     static StaticInit m_StaticInit;
 };
