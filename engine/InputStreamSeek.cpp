@@ -127,10 +127,18 @@ bool InputStream::CorrectVideoLeavingOutUnseen(double time)
     int64_t iBefore = 0;
     if (!ToStreamTimestamp(time - dMargin, m_pFormatContext->streams[m_iVideoStream]->time_base, iBefore))
         return CorrectVideoAfterSeek(time);
-    m_iLeaveOutBefore = iBefore;
-    m_bLeftOut = false;
-    const bool bCorrected = CorrectVideoAfterSeek(time);
-    m_iLeaveOutBefore = AV_NOPTS_VALUE;
+    // Whatever leaves the correction, later decoding gets every picture.
+    struct LeaveOutScope {
+        int64_t& iBefore;
+        ~LeaveOutScope() { iBefore = AV_NOPTS_VALUE; }
+    };
+    bool bCorrected = false;
+    {
+        m_iLeaveOutBefore = iBefore;
+        LeaveOutScope scope{m_iLeaveOutBefore};
+        m_bLeftOut = false;
+        bCorrected = CorrectVideoAfterSeek(time);
+    }
     // Short of the time the video ended, and its last picture may be one left out.
     if (!bCorrected || !m_bLeftOut || m_dVideoPosition >= time)
         return bCorrected;
