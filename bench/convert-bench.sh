@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Conversion speed and memory: tessaly-convert against the ffmpeg CLI on the same job, side by
 # side, on 60-second 720p and 1080p H.264 + AAC inputs; and the same conversion under the export
-# dialog (exporter-bench, under Xvfb) against the tool.
+# dialog (exporter_bench, under Xvfb) against the tool.
 #   bench/convert-bench.sh [BUILD_DIR]     (default: build)
 # Environment: BENCH_RUNS (runs per measurement, default 5), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs).
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 tool="$build/tools/tessaly-convert"
-gui="$build/bench/exporter-bench"
+gui="$build/bench/exporter_bench"
 runs=${BENCH_RUNS:-5}
 cache=${BENCH_CACHE:-$build/bench-inputs}
 work=$(mktemp -d)

@@ -182,10 +182,15 @@ double InputStream::MeasureFrameRate()
         iFirst = iLast = iEnd = AV_NOPTS_VALUE;
         bDurations = true;
         iCount = 0;
+        // Pictures without a timestamp between timestamped ones still take their time.
+        int iUntimed = 0;
         m_VideoPackets.ForEach([&](const AVPacket& packet) {
-            if (packet.pts == AV_NOPTS_VALUE)
+            if (packet.pts == AV_NOPTS_VALUE) {
+                iUntimed += iCount > 0;
                 return;
-            ++iCount;
+            }
+            iCount += 1 + iUntimed;
+            iUntimed = 0;
             bDurations = bDurations && packet.duration > 0;
             const bool bFirst = iFirst == AV_NOPTS_VALUE;
             iFirst = bFirst ? packet.pts : std::min(iFirst, packet.pts);

@@ -211,28 +211,33 @@ double StreamEncoder::AdvanceInputClock()
 {
     const double dNominalLength =
         (m_dInputFps >= dMinSaneFps && m_dInputFps <= dMaxSaneFps) ? 1.0 / m_dInputFps : 1.0 / dDefaultFps;
-    // The input's video position is the time of the picture it handed out last.
+    // The input's video position is the time of the picture it handed out last; a picture
+    // without a timestamp leaves it where it was.
     const double dTimestamp = m_pVideoInput->GetVideoPosition();
-    const bool bUsable = std::isfinite(dTimestamp);
+    const bool bNew = std::isfinite(dTimestamp) && (!m_bHaveTimestamp || dTimestamp != m_dLastTimestamp);
+    ++m_iFramesSinceTimestamp;
 
     if (m_iInputFrames == 1) {
         m_dFrameStart = 0.0;
         m_dFrameLength = dNominalLength;
-    } else if (bUsable && m_bHaveTimestamp && dTimestamp > m_dLastTimestamp &&
+    } else if (bNew && m_bHaveTimestamp && dTimestamp > m_dLastTimestamp &&
                dTimestamp - m_dLastTimestamp <= dMaxFrameGap) {
-        // The gap to the previous frame is that frame's real length, and the best guess for
-        // this one's.
-        const double dGap = dTimestamp - m_dLastTimestamp;
-        m_dFrameStart += dGap;
-        m_dFrameLength = dGap;
+        // The time since the last timestamped frame is the real length of it and of the frames
+        // counted after it, and their length the best guess for this one's.
+        const double dSince = dTimestamp - m_dLastTimestamp;
+        m_dFrameStart = m_dLastTimestampStart + dSince;
+        m_dFrameLength = dSince / m_iFramesSinceTimestamp;
     } else {
-        // Missing, backwards or jumping timestamps: count the frame as one more of the last
-        // known length.
+        // Missing, repeated, backwards or jumping timestamps: count the frame as one more of
+        // the last known length.
         m_dFrameStart += m_dFrameLength;
     }
-    m_bHaveTimestamp = bUsable;
-    if (bUsable)
+    if (bNew) {
+        m_bHaveTimestamp = true;
         m_dLastTimestamp = dTimestamp;
+        m_dLastTimestampStart = m_dFrameStart;
+        m_iFramesSinceTimestamp = 0;
+    }
     return m_dFrameStart + m_dFrameLength;
 }
 

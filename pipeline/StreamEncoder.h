@@ -72,9 +72,12 @@ private:
     int64_t m_llAudioBytesLimit = 0;
 
     // Input clock state: start of the current frame and the length assumed for it, both in
-    // seconds from the first frame decoded after the seek; the last usable timestamp.
+    // seconds from the first frame decoded after the seek; the last new timestamp, where on
+    // the clock its frame started and how many frames have come since.
     double m_dFrameStart = 0.0;
     double m_dFrameLength = 0.0;
     double m_dLastTimestamp = 0.0;
+    double m_dLastTimestampStart = 0.0;
+    int64_t m_iFramesSinceTimestamp = 0;
     bool m_bHaveTimestamp = false;
 };

@@ -83,6 +83,9 @@ const FixtureCase kFixtures[] = {
     {"faststart.mp4", true, 25.0},
     {"pcm_6ch_big_packets.mkv", true, 0.0},
     {"size_change.ts", false, 25.0},
+    {"ts_missing_pts.ts", true, 25.0},
+    {"ts_backwards.ts", true, 25.0},
+    {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)

@@ -89,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixtureTo3gp,
                                            tFixtureCase{"odd_size_pcm.avi", 174, 142, true},
                                            tFixtureCase{"quadrants.mp4", 320, 240, true},
                                            tFixtureCase{"undecodable_audio.avi", 320, 240, false},
-                                           tFixtureCase{"size_change.ts", 320, 240, false}),
+                                           tFixtureCase{"size_change.ts", 320, 240, false},
+                                           tFixtureCase{"ts_missing_pts.ts", 320, 240, true},
+                                           tFixtureCase{"ts_backwards.ts", 320, 240, true},
+                                           tFixtureCase{"flv_jitter.flv", 320, 240, true}),
                          [](const auto& info) {
                              std::string name = info.param.szFixture;
                              for (char& c : name)
@@ -147,6 +150,17 @@ std::vector<uint8_t> ScaledInputPicture(const std::string& input, double seconds
     return DecodedPicture(scaled, 0.0, 176, 144);
 }
 
+// The input's picture number `n` in decoding order, scaled as the output is: found without
+// timestamps, for inputs whose timestamps are the fault under test.
+std::vector<uint8_t> ScaledInputFrame(const std::string& input, int n)
+{
+    const std::string scaled = OutputPath("frame_" + std::to_string(n) + ".y4m");
+    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", input, "-vf",
+                "select=eq(n\\," + std::to_string(n) + ")", "-fps_mode", "passthrough", "-frames:v", "1", "-s",
+                "176x144", scaled});
+    return DecodedPicture(scaled, 0.0, 176, 144);
+}
+
 TEST(StreamEncoderRange, TwoToFiveSecondsGivesThreeSecondsStartingAtTwo)
 {
     const std::string input = FixturePath("h264_aac_25.mp4");
@@ -200,6 +214,21 @@ TEST(StreamEncoderClock, VariableFrameRateKeepsVideoWithAudio)
     const double dThere = PictureDistance(late, ScaledInputPicture(input, 3.5));
     EXPECT_LT(dThere, PictureDistance(late, ScaledInputPicture(input, 2.9)));
     EXPECT_LT(dThere, PictureDistance(late, ScaledInputPicture(input, 4.1)));
+}
+
+// 25 fps; pictures 50-64 without timestamps, or 50-54 stamped a second early: each of them
+// counts as one frame period, and the pictures after them stay in place (3.5 s: picture 87).
+TEST(StreamEncoderClock, MissingAndBackwardTimestampsAreCountedAsFrames)
+{
+    for (const char* szFixture : {"ts_missing_pts.ts", "ts_backwards.ts"}) {
+        const std::string input = FixturePath(szFixture);
+        const std::string output = OutputPath(std::string("clock_") + szFixture + ".3gp");
+        ConvertAll(input, output, ParamsForKind(OUTPUT_3GP), wholePicture320);
+        const std::vector<uint8_t> picture = DecodedPicture(output, 3.5, 176, 144);
+        const double dThere = PictureDistance(picture, ScaledInputFrame(input, 87));
+        EXPECT_LT(dThere, PictureDistance(picture, ScaledInputFrame(input, 87 - 15))) << szFixture;
+        EXPECT_LT(dThere, PictureDistance(picture, ScaledInputFrame(input, 87 + 15))) << szFixture;
+    }
 }
 
 // Two 2-second pieces, the second one's clock 5 s after the first's, and a reported frame

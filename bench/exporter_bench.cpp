@@ -1,4 +1,4 @@
-// exporter-bench IN OUT: one default 3GP conversion of the whole input under the export dialog;
+// exporter_bench IN OUT: one default 3GP conversion of the whole input under the export dialog;
 // prints the seconds from Start() to its end. Needs a display (xvfb-run).
 
 #include "Exporter.h"
@@ -18,7 +18,7 @@ public:
     {
         const wxString input = argv[1];
         const tMediaInfo info = InputStream(input.utf8_str(), true, false).GetInfo();
-        wxFrame* pFrame = new wxFrame(nullptr, wxID_ANY, "exporter-bench");
+        wxFrame* pFrame = new wxFrame(nullptr, wxID_ANY, "exporter_bench");
         pFrame->Show();
         const tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP};
         const wxStopWatch watch;
