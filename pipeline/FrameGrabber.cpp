@@ -39,13 +39,8 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
             frame.reset(m_pInput->DecodeNextVideoFrame());
         }
         if (!m_pConverter) {
-            ConvertParams params;
-            params.iSrcWidth = info.iWidth;
-            params.iSrcHeight = info.iHeight;
-            params.eSrcFormat = info.ePixelFormat;
-            params.iDstWidth = info.iWidth;
-            params.iDstHeight = info.iHeight;
-            params.eDstFormat = AV_PIX_FMT_RGB24;
+            const ConvertParams params{info.iWidth, info.iHeight, info.ePixelFormat,
+                                       info.iWidth, info.iHeight, AV_PIX_FMT_RGB24};
             m_pConverter = std::make_unique<AVFrameConverter>(params);
         }
         wxImage image(info.iWidth, info.iHeight, false);

@@ -41,13 +41,8 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
     ApplyOutputLimits(params);
     m_pOutput = std::make_unique<OutputStream>(outputPath, params);
 
-    ConvertParams convertParams;
-    convertParams.iSrcWidth = videoInfo.iWidth;
-    convertParams.iSrcHeight = videoInfo.iHeight;
-    convertParams.eSrcFormat = videoInfo.ePixelFormat;
-    convertParams.iDstWidth = params.iWidth;
-    convertParams.iDstHeight = params.iHeight;
-    convertParams.eDstFormat = AV_PIX_FMT_YUV420P;
+    const ConvertParams convertParams{videoInfo.iWidth, videoInfo.iHeight, videoInfo.ePixelFormat,
+                                      params.iWidth, params.iHeight, AV_PIX_FMT_YUV420P};
 
     m_dInputFps = videoInfo.dFps;
     m_dOutputFps = params.iFps;
