@@ -193,8 +193,6 @@ void StreamEncoder::EncodeVideo(AVFrame* pFrame)
 
     FramePtr picture = m_pEngine->ProcessFrame(pFrame);
     frame.reset();
-    if (!picture)
-        throw "Error croping frame.";
     picture->pts = AV_NOPTS_VALUE;
     for (int64_t i = 0; i < iRepeats; ++i) {
         m_pOutput->WriteNextVideoFrame(picture.get());

@@ -161,32 +161,28 @@ std::vector<uint8_t> ScaledInputFrame(const std::string& input, int n)
     return DecodedPicture(scaled, 0.0, 176, 144);
 }
 
-TEST(StreamEncoderRange, TwoToFiveSecondsGivesThreeSecondsStartingAtTwo)
+// A range gives its length of output, starting with the input's picture at the range start
+// (not one from elsewhere), also on a container whose clock starts late (MPEG-TS).
+TEST(StreamEncoderRange, OutputCoversTheRangeAndStartsAtItsStart)
 {
-    const std::string input = FixturePath("h264_aac_25.mp4");
-    const std::string output = OutputPath("range.3gp");
-    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
-    EXPECT_DOUBLE_EQ(ConvertAll(input, output, params, wholePicture320, 2.0, 5.0), 3.0);
-    ExpectSoundOutput(output, params, 3.0, true);
+    const struct {
+        const char* szFixture;
+        double dStart, dEnd;
+    } cases[] = {{"h264_aac_25.mp4", 2.0, 5.0}, {"mpeg2_mp2.ts", 1.0, 3.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szFixture);
+        const std::string input = FixturePath(c.szFixture);
+        const std::string output = OutputPath(std::string("range_") + c.szFixture + ".3gp");
+        const tCodecParams params = ParamsForKind(OUTPUT_3GP);
+        const double dLength = c.dEnd - c.dStart;
+        EXPECT_DOUBLE_EQ(ConvertAll(input, output, params, wholePicture320, c.dStart, c.dEnd), dLength);
+        ExpectSoundOutput(output, params, dLength, true);
 
-    // The first picture is the input's picture at 2 s, not one from elsewhere.
-    const std::vector<uint8_t> first = DecodedPicture(output, 0.0, 176, 144);
-    const double dAtStart = PictureDistance(first, ScaledInputPicture(input, 2.0));
-    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 1.6)));
-    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 2.4)));
-}
-
-TEST(StreamEncoderRange, RangeOnNonZeroContainerStartTime)
-{
-    const std::string input = FixturePath("mpeg2_mp2.ts");
-    const std::string output = OutputPath("range_ts.3gp");
-    const tCodecParams params = ParamsForKind(OUTPUT_3GP);
-    EXPECT_DOUBLE_EQ(ConvertAll(input, output, params, wholePicture320, 1.0, 3.5), 2.5);
-    ExpectSoundOutput(output, params, 2.5, true);
-    const std::vector<uint8_t> first = DecodedPicture(output, 0.0, 176, 144);
-    const double dAtStart = PictureDistance(first, ScaledInputPicture(input, 1.0));
-    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 0.6)));
-    EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, 1.4)));
+        const std::vector<uint8_t> first = DecodedPicture(output, 0.0, 176, 144);
+        const double dAtStart = PictureDistance(first, ScaledInputPicture(input, c.dStart));
+        EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, c.dStart - 0.4)));
+        EXPECT_LT(dAtStart, PictureDistance(first, ScaledInputPicture(input, c.dStart + 0.4)));
+    }
 }
 
 TEST(StreamEncoderRange, OutOfOrderAndOutOfBoundsTimesAreClamped)
