@@ -291,6 +291,20 @@ bool SendPacket(AVCodecContext* pCodec, const AVPacket* pPacket, Receive receive
     return iResult >= 0 || iResult == AVERROR_EOF;
 }
 
+// Signals the end to a decoder and collects what it still holds through `receive`, which
+// returns false for a frame that failed and sets `bDrained` once the decoder is empty.
+// A frame that fails at the end does not stop the rest from coming out.
+template <typename Receive>
+void DrainDecoder(AVCodecContext* pCodec, const bool& bDrained, int iMaxErrors, Receive receive)
+{
+    SendPacket(pCodec, nullptr, receive);
+    for (int iErrors = 0; !bDrained && iErrors < iMaxErrors;)
+        if (!receive())
+            ++iErrors;
+        else if (!bDrained)
+            break; // the decoder wants no more: it has given all it had
+}
+
 // Timestamp of a packet for position keeping: its dts, else its pts.
 int64_t PacketTime(const AVPacket& packet)
 {
@@ -366,13 +380,7 @@ void InputStream::DrainAudio()
 {
     if (m_bAudioDrained)
         return;
-    SendPacket(m_pAudioCodec.get(), nullptr, [this] { ReceiveAudioFrames(); });
-    // A frame that fails to decode at the end does not stop the rest from coming out.
-    for (int iErrors = 0; !m_bAudioDrained && iErrors < kMaxDrainErrors;)
-        if (!ReceiveAudioFrames())
-            ++iErrors;
-        else if (!m_bAudioDrained)
-            break; // the decoder wants no more: it has given all it had
+    DrainDecoder(m_pAudioCodec.get(), m_bAudioDrained, kMaxDrainErrors, [this] { return ReceiveAudioFrames(); });
     long iBytes = 0;
     std::unique_ptr<char[]> rest = m_AudioConverter.Flush(iBytes);
     QueueAudio(std::move(rest), iBytes);
@@ -402,11 +410,6 @@ void InputStream::DecodeVideo()
 {
     if (!IsVideoPresent() || m_VideoPackets.Size() == 0)
         return;
-    if (!m_pDecodedFrame) {
-        m_pDecodedFrame.reset(av_frame_alloc());
-        if (!m_pDecodedFrame)
-            throw "Can't allocate new video frame.";
-    }
     const PacketPtr packet = m_VideoPackets.Get();
     const AVDiscard eDiscard = VideoDiscardFor(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all
@@ -424,12 +427,7 @@ void InputStream::DrainVideo()
 {
     if (m_bVideoDrained)
         return;
-    SendPacket(m_pVideoCodec.get(), nullptr, [this] { ReceiveVideoFrames(); });
-    for (int iErrors = 0; !m_bVideoDrained && iErrors < kMaxDrainErrors;)
-        if (!ReceiveVideoFrames())
-            ++iErrors;
-        else if (!m_bVideoDrained)
-            break;
+    DrainDecoder(m_pVideoCodec.get(), m_bVideoDrained, kMaxDrainErrors, [this] { return ReceiveVideoFrames(); });
     m_bVideoDrained = true;
 }
 
