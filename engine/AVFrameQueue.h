@@ -8,6 +8,8 @@ class AVFrameQueue {
 public:
     // Appends the frame; the queue owns it from now on. Always true.
     bool Put(FramePtr frame);
+    // Puts the frame first, to be the next one taken.
+    void PutFront(FramePtr frame) { m_Frames.PushFront(std::move(frame)); }
     // The oldest frame; the caller owns it. Throws when the queue is empty.
     FramePtr Get();
     // Frees every queued frame (its references to picture buffers go with it).

@@ -23,21 +23,38 @@ bool DataQueue::WriteCopy(const char* data, long bytes)
     return Write(copy.release(), bytes);
 }
 
+bool DataQueue::WriteSilence(long bytes)
+{
+    if (bytes < 1)
+        return false;
+    m_Chunks.PushBack(Chunk{nullptr, bytes});
+    m_iSize += bytes;
+    return true;
+}
+
+void DataQueue::CopyFromHead(char* out, long bytes) const
+{
+    const Chunk& head = m_Chunks.Front();
+    if (head.data)
+        std::memcpy(out, head.data.get() + m_iReadOffset, static_cast<size_t>(bytes));
+    else
+        std::memset(out, 0, static_cast<size_t>(bytes));
+}
+
 bool DataQueue::Read(char* out, long bytes)
 {
     if (m_iSize < bytes || !out || bytes < 1)
         return false;
     long iRemaining = bytes;
     while (true) {
-        const Chunk& head = m_Chunks.Front();
-        const long iAvailable = head.iLength - m_iReadOffset;
+        const long iAvailable = m_Chunks.Front().iLength - m_iReadOffset;
         if (iAvailable > iRemaining) {
-            std::memcpy(out, head.data.get() + m_iReadOffset, static_cast<size_t>(iRemaining));
+            CopyFromHead(out, iRemaining);
             m_iReadOffset += iRemaining;
             m_iSize -= iRemaining;
             return true;
         }
-        std::memcpy(out, head.data.get() + m_iReadOffset, static_cast<size_t>(iAvailable));
+        CopyFromHead(out, iAvailable);
         out += iAvailable;
         iRemaining -= iAvailable;
         m_iSize -= iAvailable;

@@ -12,6 +12,8 @@ public:
     bool Write(char* data, long bytes);
     // Appends a copy of the bytes; false for null data, bytes < 1 or no memory.
     bool WriteCopy(const char* data, long bytes);
+    // Appends that many bytes of zeros without storing them; false for bytes < 1.
+    bool WriteSilence(long bytes);
     // Moves exactly `bytes` bytes to `out`; false and nothing read when fewer are held.
     bool Read(char* out, long bytes);
     void Flush();
@@ -19,9 +21,10 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[]> data; // null: silence
         long iLength = 0;
     };
+    void CopyFromHead(char* out, long bytes) const;
     void ReleaseHead();
 
     LinkedQueue<Chunk> m_Chunks;

@@ -2,6 +2,7 @@
 
 #include "FrameRate.h"
 #include "H264NalUnits.h"
+#include "MediaExtent.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -24,6 +25,13 @@ namespace {
 // Bytes of one stored AMR frame, its mode byte included, by the mode in that byte.
 const uint8_t kAmrNbFrameSizes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
 const uint8_t kAmrWbFrameSizes[16] = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
+
+// Forward gaps in the audio's timestamps up to this are jitter; longer ones become silence.
+constexpr double kAudioGapSeconds = 0.04;
+// Without another stream to compare with, a jump this long is not a gap in a recording.
+constexpr double kImplausibleGapSeconds = 10.0;
+// Packets read ahead at most to see whether the other stream jumps too.
+constexpr int kMaxJumpReadAhead = 2000;
 
 double RateOf(AVRational rate)
 {
@@ -48,6 +56,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
         else if (pStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             m_iAudioStream = static_cast<int>(i);
     }
+    m_AudioJumps = TimestampJumps(m_iAudioStream);
+    m_VideoJumps = TimestampJumps(m_iVideoStream);
     if (skipAudio)
         m_iAudioStream = -1;
     if (skipVideo)
@@ -72,10 +82,14 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
         }
     }
 
-    // The demuxer need not even read what nobody decodes.
-    for (unsigned i = 0; i < pContext->nb_streams; ++i)
-        if (static_cast<int>(i) != m_iAudioStream && static_cast<int>(i) != m_iVideoStream)
+    // The demuxer need not even read what nobody decodes; where clocks may jump, the other
+    // stream's timestamps tell a jump from a gap.
+    for (unsigned i = 0; i < pContext->nb_streams; ++i) {
+        const int iStream = static_cast<int>(i);
+        const bool bWatched = IsDiscontinuousFormat() && (iStream == m_AudioJumps.Stream() || iStream == m_VideoJumps.Stream());
+        if (iStream != m_iAudioStream && iStream != m_iVideoStream && !bWatched)
             pContext->streams[i]->discard = AVDISCARD_ALL;
+    }
 
     if (m_iAudioStream >= 0) {
         m_Info.iSampleRate = m_pAudioCodec->sample_rate;
@@ -86,11 +100,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
         throw "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.";
 
-    const double dContainerDuration = pContext->duration != AV_NOPTS_VALUE ? pContext->duration / 1000000.0 : 0.0;
-    m_dDuration = dContainerDuration - 0.5;
-    if (m_iVideoStream >= 0)
-        m_dDuration -= 2.0 / m_Info.dFps;
-    m_dDuration = std::max(m_dDuration, 0.0);
+    const tMediaExtent extent = FindMediaExtent(path, *pContext);
+    m_dDuration = extent.dDuration;
+    m_dClaimedDuration = extent.dClaimed;
+    m_bCutShort = extent.bCutShort;
     m_iStartTime = pContext->start_time != AV_NOPTS_VALUE ? pContext->start_time : 0;
 }
 
@@ -261,6 +274,14 @@ void InputStream::ReadPacket()
         m_bAllDataRead = true;
         return;
     }
+    if (IsDiscontinuousFormat()) {
+        TimestampJumps* pJumps = packet.stream_index == m_AudioJumps.Stream()   ? &m_AudioJumps
+                                 : packet.stream_index == m_VideoJumps.Stream() ? &m_VideoJumps
+                                                                                : nullptr;
+        const int64_t iTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+        if (pJumps && iTime != AV_NOPTS_VALUE)
+            pJumps->Observe(StreamTime(packet.stream_index, iTime));
+    }
     if (packet.data && packet.size > 0) {
         if (packet.stream_index == m_iAudioStream && m_iAudioStream >= 0) {
             if (!m_AudioPackets.Put(packet)) {
@@ -327,6 +348,7 @@ bool InputStream::ReceiveAudioFrames()
             return true;
         if (iResult < 0)
             return false;
+        PlaceAudioFrame(*m_pDecodedAudio);
         long iBytes = 0;
         std::unique_ptr<char[]> samples = m_AudioConverter.Convert(*m_pDecodedAudio, iBytes);
         av_frame_unref(m_pDecodedAudio.get());
@@ -338,9 +360,80 @@ void InputStream::QueueAudio(std::unique_ptr<char[]> samples, long iBytes)
 {
     if (!samples)
         return;
-    if (!m_AudioData.Write(samples.get(), iBytes))
+    // What lies before the time the audio is lined up with goes.
+    const long lDrop = std::min(m_lAudioDropBytes, iBytes);
+    m_lAudioDropBytes -= lDrop;
+    if (lDrop == iBytes)
+        return;
+    const bool bQueued = lDrop > 0 ? m_AudioData.WriteCopy(samples.get() + lDrop, iBytes - lDrop)
+                                   : m_AudioData.Write(samples.get(), iBytes);
+    if (!bQueued)
         throw "Can't write to queue audio data.";
-    samples.release();
+    if (lDrop == 0)
+        samples.release();
+}
+
+void InputStream::PlaceAudioFrame(const AVFrame& frame)
+{
+    const double dRate = m_Info.iSampleRate;
+    const long lFrameBytes = 2L * m_Info.iChannels;
+    const auto bytesFor = [&](double dSeconds) { return std::llround(dSeconds * dRate) * lFrameBytes; };
+    const int64_t iStamp = frame.best_effort_timestamp;
+    double dStart = iStamp != AV_NOPTS_VALUE ? StreamTime(m_iAudioStream, iStamp) - m_dAudioOffset : m_dAudioDataEnd;
+
+    if (std::isnan(m_dAudioDataEnd)) {
+        // The first frame since opening or seeking: lined up with the time asked for.
+        if (std::isnan(dStart))
+            dStart = std::isnan(m_dAudioAlignTo) ? 0.0 : m_dAudioAlignTo;
+        if (!std::isnan(m_dAudioAlignTo)) {
+            const double dLead = std::min(dStart - m_dAudioAlignTo, std::max(m_dDuration, 1.0));
+            if (dLead > 0.0)
+                m_AudioData.WriteSilence(bytesFor(dLead));
+            else
+                m_lAudioDropBytes = bytesFor(-dLead);
+        }
+        m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        double dGap = dStart - m_dAudioDataEnd;
+        if (std::fabs(dGap) > TimestampJumps::kJumpSeconds &&
+            IsJumpAbsorbed(m_VideoJumps, m_dAudioDataEnd + m_dAudioOffset, dStart + m_dAudioOffset)) {
+            m_dAudioOffset += dGap;
+            dStart -= dGap;
+            dGap = 0.0;
+        }
+        // A gap in the sound is silence, so that what follows keeps its time; an overlap
+        // (timestamps running back) is played on as it comes.
+        if (dGap > kAudioGapSeconds)
+            m_AudioData.WriteSilence(bytesFor(dGap));
+        else
+            dStart = m_dAudioDataEnd;
+    }
+    m_dAudioDataEnd = dStart + (frame.sample_rate > 0 ? double(frame.nb_samples) / frame.sample_rate : 0.0);
+}
+
+bool InputStream::IsDiscontinuousFormat() const
+{
+    return m_pFormatContext->iformat->flags & AVFMT_TS_DISCONT;
+}
+
+bool InputStream::IsJumpAbsorbed(const TimestampJumps& other, double dFrom, double dTo)
+{
+    const double dGap = dTo - dFrom;
+    // Longer than the whole media: a broken timestamp, in any container.
+    if (dGap > std::max(m_dDuration, 1.0))
+        return true;
+    if (!IsDiscontinuousFormat())
+        return false;
+    if (other.Stream() < 0)
+        return std::fabs(dGap) > kImplausibleGapSeconds;
+    // A clock jump moves the other stream about as far at about the same place: read on until
+    // its packets are past both times.
+    const double dBeyond = std::max(dFrom, dTo) + 2.0;
+    for (int i = 0; i < kMaxJumpReadAhead && !other.JumpedLike(dFrom, dTo) && other.Latest() < dBeyond &&
+                    !m_bAllDataRead;
+         ++i)
+        ReadPacket();
+    return other.JumpedLike(dFrom, dTo);
 }
 
 void InputStream::DecodeAudio()
@@ -352,7 +445,7 @@ void InputStream::DecodeAudio()
         return;
     const int64_t iTime = PacketTime(*packet);
     if (iTime != AV_NOPTS_VALUE)
-        m_dAudioPosition = StreamTime(m_iAudioStream, iTime);
+        m_dAudioPosition = StreamTime(m_iAudioStream, iTime) - m_dAudioOffset;
 }
 
 bool InputStream::SendAudio(const AVPacket& packet)
@@ -484,7 +577,7 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
     const int64_t iTime = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pkt_dts;
     if (iTime == AV_NOPTS_VALUE)
         return false;
-    dTime = StreamTime(m_iVideoStream, iTime);
+    dTime = StreamTime(m_iVideoStream, iTime) - m_dVideoOffset;
     return true;
 }
 
@@ -503,6 +596,7 @@ AVFrame* InputStream::HandOut(FramePtr frame)
     pHeader->pict_type = frame->pict_type;
     pHeader->sample_aspect_ratio = frame->sample_aspect_ratio;
     pHeader->pts = frame->pts;
+    pHeader->pkt_duration = frame->pkt_duration;
     pHeader->pkt_dts = frame->pkt_dts;
     pHeader->best_effort_timestamp = frame->best_effort_timestamp;
     pHeader->interlaced_frame = frame->interlaced_frame;
@@ -513,32 +607,54 @@ AVFrame* InputStream::HandOut(FramePtr frame)
     pHeader->colorspace = frame->colorspace;
     pHeader->chroma_location = frame->chroma_location;
 
-    PictureTime(*frame, m_dVideoPosition);
+    m_dVideoFrameLength = frame->pkt_duration > 0 ? StreamTime(m_iVideoStream, frame->pkt_duration) : 0.0;
+    double dTime = 0.0;
+    if (PictureTime(*frame, dTime)) {
+        if (m_bVideoTimeKnown && std::fabs(dTime - m_dVideoPosition) > TimestampJumps::kJumpSeconds &&
+            IsJumpAbsorbed(m_AudioJumps, m_dVideoPosition + m_dVideoOffset, dTime + m_dVideoOffset)) {
+            // The picture follows the one before it by one frame period, as if no jump had been.
+            const double dFollow = m_dVideoPosition + 1.0 / m_Info.dFps;
+            m_dVideoOffset += dTime - dFollow;
+            dTime = dFollow;
+        }
+        m_dVideoPosition = dTime;
+        m_bVideoTimeKnown = true;
+    }
     m_pHandedOutFrame = std::move(frame);
     return pHeader;
 }
 
-void InputStream::DecodeNextAudioFrame(void* buffer, int bytes)
+void InputStream::DecodeAudioStep()
+{
+    while (m_AudioPackets.Size() == 0 && !m_bAllDataRead)
+        ReadPacket();
+    if (m_AudioPackets.Size() > 0)
+        DecodeAudio();
+    else
+        DrainAudio();
+}
+
+void InputStream::AlignAudioTo(double time)
+{
+    m_dAudioAlignTo = time;
+}
+
+int InputStream::ReadAudio(void* buffer, int bytes)
 {
     if (!buffer || bytes <= 0)
         throw "Invalid buffer or buffer size on decoding audio.";
     char* pOut = static_cast<char*>(buffer);
-    while (IsAudioPresent() && m_AudioData.Size() < bytes && !IsAudioDecoded()) {
-        while (m_AudioPackets.Size() == 0 && !m_bAllDataRead)
-            ReadPacket();
-        if (m_AudioPackets.Size() > 0)
-            DecodeAudio();
-        else
-            DrainAudio();
-    }
+    while (IsAudioPresent() && m_AudioData.Size() < bytes && !IsAudioDecoded())
+        DecodeAudioStep();
     if (m_AudioData.Size() >= bytes) {
         if (!m_AudioData.Read(pOut, bytes))
             throw "Can't read audio from queue.";
-        return;
+        return bytes;
     }
     // The end: what is left, then silence.
     const long iLeft = m_AudioData.Size();
     if (iLeft > 0 && !m_AudioData.Read(pOut, iLeft))
         throw "Can't read audio from queue.";
     std::memset(pOut + iLeft, 0, static_cast<size_t>(bytes - iLeft));
+    return static_cast<int>(iLeft);
 }

@@ -10,8 +10,10 @@
 #include "DecodedAudioConverter.h"
 #include "FFmpegPtr.h"
 #include "MediaInfo.h"
+#include "TimestampJumps.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 class InputStream {
@@ -24,8 +26,13 @@ public:
     ~InputStream();
 
     tMediaInfo GetInfo() const { return m_Info; }
-    // Usable duration: ends two frame periods and half a second before the container's end.
+    // Seconds from the start of the media to the end of its last frame, as far as the file
+    // holds it.
     double GetDuration() const { return m_dDuration; }
+    // The file ends before the media its container announces (a cut download or copy).
+    bool IsCutShort() const { return m_bCutShort; }
+    // What the container announces; 0 when it announces nothing.
+    double GetClaimedDuration() const { return m_dClaimedDuration; }
     double GetStartTime() const { return m_iStartTime / 1000000.0; }
     bool IsAudioPresent() const { return m_iAudioStream >= 0; }
     bool IsVideoPresent() const { return m_iVideoStream >= 0; }
@@ -33,6 +40,8 @@ public:
     double GetAudioPosition() const { return m_dAudioPosition; }
     // Time of the last picture handed out.
     double GetVideoPosition() const { return m_dVideoPosition; }
+    // How long the file says the last picture handed out stays on screen; 0 when it does not say.
+    double GetVideoFrameLength() const { return m_dVideoFrameLength; }
     // The lower of the positions of the streams present.
     double GetPosition() const;
     // Bytes of one picture in the decoder's pixel format and size; 0 without video.
@@ -48,18 +57,23 @@ public:
     // the next DecodeNextVideoFrame or seek on it.
     AVFrame* DecodeNextVideoFrame();
     // Fills exactly `bytes` bytes of `buffer` with the next audio; silence after the end.
-    void DecodeNextAudioFrame(void* buffer, int bytes);
+    void DecodeNextAudioFrame(void* buffer, int bytes) { ReadAudio(buffer, bytes); }
+    // The same, and tells how many of the bytes are the stream's own (fewer only at its end).
+    int ReadAudio(void* buffer, int bytes);
 
     // Coarse seek of each stream not skipped to the key frame at or before `time`, emptying
     // what was buffered. False when the demuxer refuses; never throws.
     bool Seek(double time, bool skipAudio, bool skipVideo);
     bool Seek(double time) { return Seek(time, false, false); }
-    // Discards decoded audio until the audio position reaches `time`.
+    // Lines the audio up so that the next byte handed out is the sound at `time`: what comes
+    // before it is discarded, silence stands for a late start.
     bool CorrectAudioAfterSeek(double time);
-    // Discards pictures up to and including the first one at or after `time`.
+    // Discards pictures until the next one handed out is the one on screen at `time`.
     bool CorrectVideoAfterSeek(double time);
-    // Coarse seek, then video corrected to `time`, then audio lined up to where video landed.
+    // Coarse seek, then both streams corrected to `time`.
     bool SeekAccurate(double time);
+    // Audio not yet decoded is lined up with `time` when it is (see CorrectAudioAfterSeek).
+    void AlignAudioTo(double time);
     // Positions two inputs of one file (video-only and audio-only) at the same instant.
     static bool SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time);
 
@@ -74,6 +88,10 @@ private:
     double MeasureFrameRate();
     void ReadPacket();
     void DecodeAudio();
+    void DecodeAudioStep();
+    void PlaceAudioFrame(const AVFrame& frame);
+    bool IsJumpAbsorbed(const TimestampJumps& other, double dFrom, double dTo);
+    bool IsDiscontinuousFormat() const;
     void DecodeVideo();
     void DrainAudio();
     void DrainVideo();
@@ -98,8 +116,11 @@ private:
     int m_iVideoStream = -1;
     tMediaInfo m_Info;
     double m_dDuration = 0.0;
+    double m_dClaimedDuration = 0.0;
+    bool m_bCutShort = false;
     double m_dAudioPosition = 0.0;
     double m_dVideoPosition = 0.0;
+    double m_dVideoFrameLength = 0.0;
     AVPacketQueue m_AudioPackets;
     AVPacketQueue m_VideoPackets;
     DataQueue m_AudioData;
@@ -117,6 +138,19 @@ private:
     SwsContextPtr m_pScaler;         // for pictures that differ from the announced size
     FramePtr m_pHandedOutFrame;      // holds the planes of the picture last handed out
     bool m_bAudioDrained = false;    // the audio decoder has given all it held at the end
+    // Decoded audio is laid on the stream's clock: gaps become silence. The clock time at the
+    // end of what was queued (NaN before the first frame), where the first frame must start
+    // (NaN: where it does), and bytes still to be dropped to reach that start.
+    double m_dAudioDataEnd = std::numeric_limits<double>::quiet_NaN();
+    double m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
+    long m_lAudioDropBytes = 0;
+    // Seconds taken off each stream's timestamps for clock jumps absorbed since the last seek.
+    double m_dAudioOffset = 0.0;
+    double m_dVideoOffset = 0.0;
+    bool m_bVideoTimeKnown = false;  // a picture with a time was handed out since the seek
+    // Packet times of the file's audio and video streams, watched for clock jumps.
+    TimestampJumps m_AudioJumps;
+    TimestampJumps m_VideoJumps;
     bool m_bVideoDrained = false;
     // While an accurate seek discards pictures: packets shown before this time (stream time
     // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.

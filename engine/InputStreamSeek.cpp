@@ -6,6 +6,10 @@
 #include <limits>
 
 namespace {
+constexpr double kAudioPreroll = 0.2;
+// Pictures this close to a time count as at it: times come back from timestamps rounded.
+constexpr double kSameTime = 1e-6;
+
 // A time in a stream's time base, as the demuxer's seek takes it; false when out of range.
 bool ToStreamTimestamp(double dTime, AVRational timeBase, int64_t& iTarget)
 {
@@ -43,6 +47,9 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_AudioConverter.Reset();
         m_bAudioDrained = false;
         m_dAudioPosition = time;
+        m_dAudioDataEnd = m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
+        m_lAudioDropBytes = 0;
+        m_dAudioOffset = 0.0;
     }
     if (IsVideoPresent() && !skipVideo) {
         if (!SeekStream(m_pFormatContext.get(), m_iVideoStream, time))
@@ -54,7 +61,12 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_pHandedOutFrame.reset();
         m_bVideoDrained = false;
         m_dVideoPosition = time;
+        m_dVideoOffset = 0.0;
+        m_bVideoTimeKnown = false;
     }
+    // The demuxer has moved: packet times before and after are no jump.
+    m_AudioJumps.Reset();
+    m_VideoJumps.Reset();
     m_bAllDataRead = false;
     return true;
 }
@@ -64,22 +76,28 @@ bool InputStream::CorrectVideoAfterSeek(double time)
     if (!IsVideoPresent())
         return false;
     try {
+        // The picture on screen at the time is the last one not after it: a picture is passed
+        // over only once the next one is known not to be after the time either.
+        FramePtr shown;
+        double dShown = -std::numeric_limits<double>::infinity();
         while (true) {
-            AVFrame* pFrame = nullptr;
-            while (!(pFrame = DecodeNextVideoFrame()) && !IsVideoEnded()) {
-            }
-            if (IsVideoEnded()) {
-                if (pFrame) {
-                    // The last picture stays the next one handed out.
-                    av_free(pFrame);
-                    m_VideoFrames.Put(std::move(m_pHandedOutFrame));
-                }
-                return true;
-            }
-            av_free(pFrame);
-            if (m_dVideoPosition >= time)
-                return true;
+            while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
+                DecodeIntoFrameQueue();
+            if (m_VideoFrames.Size() == 0)
+                break;
+            double dNext = 0.0;
+            if (!PictureTime(*m_VideoFrames.Front(), dNext))
+                dNext = shown ? dShown + 1.0 / m_Info.dFps : dShown;
+            if (shown && dNext > time + kSameTime)
+                break;
+            shown = m_VideoFrames.Get();
+            dShown = dNext;
         }
+        if (shown) {
+            m_VideoFrames.PutFront(std::move(shown));
+            m_dVideoPosition = dShown;
+        }
+        return true;
     } catch (const char*) {
         return false;
     }
@@ -89,14 +107,10 @@ bool InputStream::CorrectAudioAfterSeek(double time)
 {
     if (!IsAudioPresent())
         return false;
-    // Whole sample frames only, about 32 bytes: anything else would shift the channels.
-    const int iFrameBytes = 2 * m_Info.iChannels;
-    const int iScratchBytes = iFrameBytes * std::max(1, 32 / iFrameBytes);
-    std::unique_ptr<char[]> scratch(new char[iScratchBytes]);
     try {
-        do {
-            DecodeNextAudioFrame(scratch.get(), iScratchBytes);
-        } while (!IsAudioEnded() && m_dAudioPosition < time);
+        AlignAudioTo(time);
+        while ((m_AudioData.Size() == 0 || m_lAudioDropBytes > 0) && !IsAudioDecoded())
+            DecodeAudioStep();
         return true;
     } catch (const char*) {
         return false;
@@ -107,13 +121,11 @@ bool InputStream::SeekAccurate(double time)
 {
     if (!Seek(time, false, false))
         return false;
-    if (IsVideoPresent()) {
-        if (!SeekVideoNotAfter(time) || !CorrectVideoLeavingOutUnseen(time))
-            return false;
-        time = m_dVideoPosition;
-    }
+    if (IsVideoPresent() && (!SeekVideoNotAfter(time) || !CorrectVideoLeavingOutUnseen(time)))
+        return false;
     if (IsAudioPresent()) {
-        Seek(time, false, true);
+        // Audio decoders build each frame on the one before: start a little early.
+        Seek(time - kAudioPreroll, false, true);
         return CorrectAudioAfterSeek(time);
     }
     return true;
@@ -139,8 +151,8 @@ bool InputStream::CorrectVideoLeavingOutUnseen(double time)
         m_bLeftOut = false;
         bCorrected = CorrectVideoAfterSeek(time);
     }
-    // Short of the time the video ended, and its last picture may be one left out.
-    if (!bCorrected || !m_bLeftOut || m_dVideoPosition >= time)
+    // The picture found lies where pictures were left out: one of those may be the right one.
+    if (!bCorrected || !m_bLeftOut || m_dVideoPosition >= time - dMargin)
         return bCorrected;
     return SeekVideoNotAfter(time) && CorrectVideoAfterSeek(time);
 }
@@ -180,14 +192,6 @@ bool InputStream::SeekVideoNotAfter(double time)
 
 bool InputStream::SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time)
 {
-    double dTime = time;
-    for (int iPass = 0; iPass < 2; ++iPass) {
-        if (!videoInput.SeekAccurate(dTime))
-            return false;
-        dTime = videoInput.GetPosition();
-        if (!audioInput.SeekAccurate(dTime))
-            return false;
-        dTime = audioInput.GetPosition();
-    }
-    return true;
+    // Both on the file's own clock: the picture on screen at the time, the sound from it.
+    return videoInput.SeekAccurate(time) && audioInput.SeekAccurate(time);
 }

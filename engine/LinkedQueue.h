@@ -24,6 +24,17 @@ public:
         m_pTail = pNew;
         ++m_iCount;
     }
+    // Puts the element first, before everything queued.
+    void PushFront(T value)
+    {
+        auto pNode = std::make_unique<Node>();
+        pNode->value = std::move(value);
+        pNode->pNext = std::move(m_pHead);
+        if (!pNode->pNext)
+            m_pTail = pNode.get();
+        m_pHead = std::move(pNode);
+        ++m_iCount;
+    }
     // Removes the oldest element and hands it over; the queue must not be empty.
     T PopFront()
     {

@@ -7,19 +7,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
-// A gap between two frames longer than this is a jump in the timestamps, not a long frame.
-constexpr double dMaxFrameGap = 1.0;
 // Frame rates outside this range are not believed when frames must be counted.
 constexpr double dMinSaneFps = 1.0;
 constexpr double dMaxSaneFps = 240.0;
 constexpr double dDefaultFps = 25.0;
+// Times this close count as equal: they come back from timestamps rounded.
+constexpr double dSameTime = 1e-6;
+// Pictures written in one step at most: a long still (a slide, a gap) is written over many.
+constexpr int iMaxPicturesPerStep = 16;
+// Each step takes a packet, a picture or a chunk: this many in a row without any means the
+// input gives nothing more, whatever it claims.
+constexpr int iMaxStepsWithoutProgress = 100000;
 } // namespace
 
 StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params,
                              const wxRect& cropRect, double startTime, double endTime)
-    : m_dStartTime(startTime), m_dEndTime(endTime)
+    : m_outputPath(outputPath ? outputPath : ""), m_dStartTime(startTime), m_dEndTime(endTime)
+{
+    try {
+        Open(inputPath, params, cropRect);
+        PositionInputs();
+    } catch (...) {
+        // Nothing was converted: a file just created goes again.
+        if (m_pOutput) {
+            m_pOutput.reset();
+            std::remove(m_outputPath.c_str());
+        }
+        throw;
+    }
+}
+
+void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRect& cropRect)
 {
     if (params.bAudioEnabled) {
         try {
@@ -36,14 +57,25 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
         m_pVideoInput.reset();
         throw "Input stream not contain video.";
     }
-    const tMediaInfo videoInfo = m_pVideoInput->GetInfo();
 
+    // The range, before anything is created: a start past the end converts nothing.
+    const double dDuration = m_pVideoInput->GetDuration();
+    m_dStartTime = std::max(m_dStartTime, 0.0);
+    m_bToMediaEnd = m_dEndTime <= 0.0 || m_dEndTime >= dDuration;
+    if (m_bToMediaEnd)
+        m_dEndTime = dDuration;
+    else
+        m_dStartTime = std::min(m_dStartTime, m_dEndTime);
+    if (m_dStartTime > 0.0 && m_dStartTime >= dDuration)
+        throw "The range starts past the end of the input.";
+    m_dOrigin = m_dStartTime + m_pVideoInput->GetStartTime();
+
+    const tMediaInfo videoInfo = m_pVideoInput->GetInfo();
     ApplyOutputLimits(params);
-    m_pOutput = std::make_unique<OutputStream>(outputPath, params);
+    m_pOutput = std::make_unique<OutputStream>(m_outputPath.c_str(), params);
 
     const ConvertParams convertParams{videoInfo.iWidth, videoInfo.iHeight, videoInfo.ePixelFormat,
                                       params.iWidth, params.iHeight, AV_PIX_FMT_YUV420P};
-
     m_dInputFps = videoInfo.dFps;
     m_dOutputFps = params.iFps;
     m_pEngine = std::make_unique<CropEngine>(convertParams, cropRect);
@@ -53,29 +85,28 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
         if (audioInfo.iChannels != params.iAudioChannels || audioInfo.iSampleRate != params.iAudioSampleRate)
             m_pResampler = std::make_unique<AudioResampler>(audioInfo.iChannels, audioInfo.iSampleRate,
                                                             params.iAudioChannels, params.iAudioSampleRate);
+        m_llAudioBytesPerSecond = int64_t{params.iAudioSampleRate} * params.iAudioChannels * 2;
+        m_llAudioBytesLimit =
+            m_bToMediaEnd ? INT64_MAX
+                          : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
+                                params.iAudioChannels * 2;
     }
+}
 
-    if (m_dStartTime > m_dEndTime)
-        m_dStartTime = m_dEndTime;
-    if (m_dStartTime < 0)
-        m_dStartTime = 0;
-    if (m_dEndTime > m_pVideoInput->GetDuration() || m_dEndTime <= 0)
-        m_dEndTime = m_pVideoInput->GetDuration();
-
-    if (m_pAudioInput)
-        m_llAudioBytesLimit = static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
-                              params.iAudioChannels * 2;
-
-    // Freshly opened inputs already stand at the start of the media. A seek there could only
-    // land late: the accurate seek passes over the frame it lands on, and containers without
-    // an index may land on a later key frame.
-    if (m_dStartTime <= 0.0)
+void StreamEncoder::PositionInputs()
+{
+    // Freshly opened inputs already stand at the start of the media: the sound is only lined
+    // up with it (a stream that starts late begins with silence). A seek there could only
+    // land late on containers without an index.
+    if (m_dStartTime <= 0.0) {
+        if (m_pAudioInput)
+            m_pAudioInput->AlignAudioTo(m_dOrigin);
         return;
-    const double dTarget = m_dStartTime + m_pVideoInput->GetStartTime();
+    }
     if (m_pAudioInput) {
-        if (!InputStream::SeekStreamsSync(*m_pVideoInput, *m_pAudioInput, dTarget))
+        if (!InputStream::SeekStreamsSync(*m_pVideoInput, *m_pAudioInput, m_dOrigin))
             throw "Can't seek to begin in audio or video stream.";
-    } else if (!m_pVideoInput->Seek(dTarget)) {
+    } else if (!m_pVideoInput->SeekAccurate(m_dOrigin)) {
         throw "Can't seek to begin in video stream.";
     }
 }
@@ -84,36 +115,54 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
 // (its destruction writes the trailer), then the engine and the resampler.
 StreamEncoder::~StreamEncoder()
 {
+    m_pWaitingFrame.reset();
+    m_pPicture.reset();
     m_pAudioInput.reset();
     m_pVideoInput.reset();
     m_pOutput.reset();
     m_pEngine.reset();
     m_pResampler.reset();
+    // A file without a single picture plays nowhere.
+    if (m_iOutputFrames == 0)
+        std::remove(m_outputPath.c_str());
+}
+
+double StreamEncoder::RangeEnd() const
+{
+    return m_bToMediaEnd ? HUGE_VAL : m_dEndTime - m_dStartTime;
+}
+
+double StreamEncoder::OutputClock() const
+{
+    return m_iOutputFrames / m_dOutputFps;
 }
 
 bool StreamEncoder::IsEnded() const
 {
     if (!m_pVideoInput)
         throw "Input media not opened.";
-    if (IsVideoAtRangeEnd())
-        return IsAudioAtRangeEnd();
-    if (!m_pAudioInput)
-        return m_pVideoInput->IsAllMediaEnded();
-    return m_pVideoInput->IsAllMediaEnded() && m_pAudioInput->IsAllMediaEnded();
+    return IsVideoDone() && IsAudioDone();
 }
 
-bool StreamEncoder::IsVideoAtRangeEnd() const
+bool StreamEncoder::IsVideoDone() const
 {
-    return m_pVideoInput->GetPosition() - m_pVideoInput->GetStartTime() >= m_dEndTime;
+    if (OutputClock() >= RangeEnd() - dSameTime)
+        return true;
+    const bool bPicturesLeft = m_pPicture && OutputClock() < m_dPictureEnd - dSameTime;
+    return m_bVideoInputEnded && !m_pWaitingFrame && !bPicturesLeft;
 }
 
-// Audio is read in chunks behind the pictures; once the video has reached the range end the
-// audio still runs on to it, so that both streams of the output end together. The range end
-// is on the file's clock; the byte count stops the audio exactly when that clock runs evenly.
-bool StreamEncoder::IsAudioAtRangeEnd() const
+bool StreamEncoder::IsAudioDone() const
 {
-    return !m_pAudioInput || m_pAudioInput->IsAllMediaEnded() || m_llAudioBytesWritten >= m_llAudioBytesLimit ||
-           m_pAudioInput->GetAudioPosition() - m_pVideoInput->GetStartTime() >= m_dEndTime;
+    return !m_pAudioInput || m_bAudioInputEnded || m_llAudioBytesWritten >= m_llAudioBytesLimit;
+}
+
+// The stream behind on the output's time line goes next; ties go to the audio.
+bool StreamEncoder::IsAudioTurn() const
+{
+    if (IsAudioDone())
+        return false;
+    return IsVideoDone() || GetAudioSeconds() <= OutputClock();
 }
 
 // The output stream of a 3GP kind encodes at most 15 pictures a second and 8000 Hz mono
@@ -142,101 +191,125 @@ void StreamEncoder::Encode()
         throw "Output codec not created.";
     if (IsEnded())
         return;
+    const int64_t iBefore = m_iInputFrames + m_iOutputFrames + m_llAudioBytesWritten;
 
-    if (!IsAudioAtRangeEnd() &&
-        (IsVideoAtRangeEnd() || m_pAudioInput->GetAudioPosition() <= m_pVideoInput->GetVideoPosition())) {
+    if (IsAudioTurn()) {
         EncodeAudio();
-        return;
+    } else if (m_pPicture && OutputClock() < std::min(m_dPictureEnd, RangeEnd()) - dSameTime) {
+        WritePictures();
+    } else if (m_pWaitingFrame) {
+        StartPicture(std::move(m_pWaitingFrame), m_dWaitingStart, m_dWaitingEnd);
+    } else if (AVFrame* pFrame = m_pVideoInput->DecodeNextVideoFrame()) {
+        TakeVideoFrame(FramePtr(pFrame));
+    } else if (m_pVideoInput->IsVideoEnded()) {
+        m_bVideoInputEnded = true;
+    } else if (!IsAudioDone()) {
+        // Nothing from the video this time (a decoder filling up): the audio moves meanwhile.
+        EncodeAudio();
     }
-    AVFrame* pFrame = m_pVideoInput->DecodeNextVideoFrame();
-    if (!pFrame) {
-        // Nothing from the video this time: the audio runs on, also after the video ended,
-        // but an ended audio adds no silence.
-        if (!IsAudioAtRangeEnd())
-            EncodeAudio();
-        return;
-    }
-    EncodeVideo(pFrame);
+
+    const bool bProgress = m_iInputFrames + m_iOutputFrames + m_llAudioBytesWritten != iBefore;
+    m_iStepsWithoutProgress = bProgress ? 0 : m_iStepsWithoutProgress + 1;
+    if (m_iStepsWithoutProgress > iMaxStepsWithoutProgress)
+        throw "The conversion makes no progress.";
 }
 
 void StreamEncoder::EncodeAudio()
 {
-    m_pAudioInput->DecodeNextAudioFrame(m_audioChunk, AUDIO_CHUNK_BYTES);
-    const void* pData = m_audioChunk;
-    int iBytes = AUDIO_CHUNK_BYTES;
-    if (m_pResampler) {
-        pData = m_pResampler->Resample(m_audioChunk, AUDIO_CHUNK_BYTES);
-        iBytes = m_pResampler->LastResampleBufferSize();
-    }
     // A chunk is a large step (half a second at 8000 Hz mono): the audio is cut at the range end.
-    iBytes = static_cast<int>(std::min<int64_t>(iBytes, m_llAudioBytesLimit - m_llAudioBytesWritten));
-    if (iBytes <= 0)
+    const auto write = [this](const void* pData, int iBytes) {
+        iBytes = static_cast<int>(std::min<int64_t>(iBytes, m_llAudioBytesLimit - m_llAudioBytesWritten));
+        if (iBytes <= 0)
+            return;
+        m_pOutput->WriteNextAudioFrame(pData, iBytes);
+        m_llAudioBytesWritten += iBytes;
+    };
+    const int iRead = m_pAudioInput->ReadAudio(m_audioChunk, AUDIO_CHUNK_BYTES);
+    m_bAudioInputEnded = iRead < AUDIO_CHUNK_BYTES;
+    if (!m_pResampler) {
+        write(m_audioChunk, iRead);
         return;
-    m_pOutput->WriteNextAudioFrame(pData, iBytes);
-    m_llAudioBytesWritten += iBytes;
+    }
+    if (iRead > 0)
+        write(m_pResampler->Resample(m_audioChunk, iRead), m_pResampler->LastResampleBufferSize());
+    // After the last samples, what the resampler still holds back.
+    if (m_bAudioInputEnded)
+        write(m_pResampler->Flush(), m_pResampler->LastResampleBufferSize());
 }
 
-void StreamEncoder::EncodeVideo(AVFrame* pFrame)
+void StreamEncoder::TakeVideoFrame(FramePtr frame)
 {
-    FramePtr frame(pFrame);
     ++m_iInputFrames;
-    // The picture that reaches the range end stands for no time after it.
-    const double dInputClock = std::min(AdvanceInputClock(), m_dEndTime - m_dStartTime);
-
-    // Pictures this frame stands for on the output's time line; a frame that stands for
-    // none is dropped unconverted. One frame never stands for more than a second.
-    int64_t iRepeats = 0;
-    for (double dOut = OutputClock(); dInputClock > dOut && iRepeats < m_dOutputFps; ++iRepeats)
-        dOut = (m_iOutputFrames + iRepeats + 1) / m_dOutputFps;
-    if (iRepeats == 0)
+    double dStart = 0.0;
+    double dEnd = 0.0;
+    PlaceFrame(*frame, dStart, dEnd);
+    if (dStart >= RangeEnd() - dSameTime) {
+        // Past the range: nothing more of the video is wanted.
+        m_bVideoInputEnded = true;
         return;
+    }
+    if (m_pPicture && dStart > m_dPictureEnd) {
+        // A gap: the picture before stays on screen through it, then this one follows.
+        m_dPictureEnd = dStart;
+        m_pWaitingFrame = std::move(frame);
+        m_dWaitingStart = dStart;
+        m_dWaitingEnd = dEnd;
+        return;
+    }
+    StartPicture(std::move(frame), dStart, dEnd);
+}
 
-    FramePtr picture = m_pEngine->ProcessFrame(pFrame);
+void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)
+{
+    // A frame that no output picture shows is dropped unconverted.
+    if (OutputClock() >= std::min(dEnd, RangeEnd()) - dSameTime)
+        return;
+    m_pPicture.reset(); // the engine's picture buffer is reused for the new one
+    m_pPicture = m_pEngine->ProcessFrame(frame.get());
     frame.reset();
-    picture->pts = AV_NOPTS_VALUE;
-    for (int64_t i = 0; i < iRepeats; ++i) {
-        m_pOutput->WriteNextVideoFrame(picture.get());
+    m_pPicture->pts = AV_NOPTS_VALUE;
+    m_dPictureEnd = std::max(dEnd, dStart);
+    WritePictures();
+}
+
+void StreamEncoder::WritePictures()
+{
+    const double dUntil = std::min(m_dPictureEnd, RangeEnd()) - dSameTime;
+    for (int i = 0; i < iMaxPicturesPerStep && OutputClock() < dUntil; ++i) {
+        m_pOutput->WriteNextVideoFrame(m_pPicture.get());
         ++m_iOutputFrames;
     }
 }
 
-double StreamEncoder::AdvanceInputClock()
+void StreamEncoder::PlaceFrame(const AVFrame& frame, double& dStart, double& dEnd)
 {
     const double dNominalLength =
         (m_dInputFps >= dMinSaneFps && m_dInputFps <= dMaxSaneFps) ? 1.0 / m_dInputFps : 1.0 / dDefaultFps;
-    // The input's video position is the time of the picture it handed out last; a picture
-    // without a timestamp leaves it where it was.
-    const double dTimestamp = m_pVideoInput->GetVideoPosition();
-    const bool bNew = std::isfinite(dTimestamp) && (!m_bHaveTimestamp || dTimestamp != m_dLastTimestamp);
-    ++m_iFramesSinceTimestamp;
-
-    if (m_iInputFrames == 1) {
-        m_dFrameStart = 0.0;
-        m_dFrameLength = dNominalLength;
-    } else if (bNew && m_bHaveTimestamp && dTimestamp > m_dLastTimestamp &&
-               dTimestamp - m_dLastTimestamp <= dMaxFrameGap) {
-        // The time since the last timestamped frame is the real length of it and of the frames
-        // counted after it, and their length the best guess for this one's.
-        const double dSince = dTimestamp - m_dLastTimestamp;
-        m_dFrameStart = m_dLastTimestampStart + dSince;
-        m_dFrameLength = dSince / m_iFramesSinceTimestamp;
-    } else {
-        // Missing, repeated, backwards or jumping timestamps: count the frame as one more of
-        // the last known length.
-        m_dFrameStart += m_dFrameLength;
-    }
-    if (bNew) {
+    // Timestamps are believed; a frame without one, or whose time repeats or runs back, follows
+    // the frame before it.
+    const bool bTimed = frame.best_effort_timestamp != AV_NOPTS_VALUE || frame.pkt_dts != AV_NOPTS_VALUE;
+    const double dTimestamp = m_pVideoInput->GetVideoPosition() - m_dOrigin;
+    if (bTimed && std::isfinite(dTimestamp) && (!m_bHaveTimestamp || dTimestamp > m_dLastTimestamp)) {
+        dStart = dTimestamp;
         m_bHaveTimestamp = true;
         m_dLastTimestamp = dTimestamp;
-        m_dLastTimestampStart = m_dFrameStart;
-        m_iFramesSinceTimestamp = 0;
+    } else {
+        dStart = m_iInputFrames == 1 ? 0.0 : m_dLastStart + m_dLastLength;
     }
-    return m_dFrameStart + m_dFrameLength;
+    const double dLength = m_pVideoInput->GetVideoFrameLength();
+    m_dLastStart = dStart;
+    m_dLastLength = dLength > 0.0 ? dLength : dNominalLength;
+    dEnd = dStart + m_dLastLength;
 }
 
-double StreamEncoder::OutputClock() const
+double StreamEncoder::GetVideoSeconds() const
 {
-    return m_iOutputFrames / m_dOutputFps;
+    return OutputClock();
+}
+
+double StreamEncoder::GetAudioSeconds() const
+{
+    return m_llAudioBytesPerSecond > 0 ? double(m_llAudioBytesWritten) / m_llAudioBytesPerSecond : 0.0;
 }
 
 double StreamEncoder::GetPosition() const
@@ -245,10 +318,13 @@ double StreamEncoder::GetPosition() const
         throw "Input media not opened.";
     if (!m_pOutput)
         throw "Output codec not created.";
-    double dPosition = m_pVideoInput->GetPosition();
-    if (m_pAudioInput && dPosition > m_pAudioInput->GetPosition())
-        dPosition = m_pAudioInput->GetPosition();
-    return dPosition - m_pVideoInput->GetStartTime() - m_dStartTime;
+    // The stream behind on the output's time line; one that is done no longer counts.
+    double dPosition = HUGE_VAL;
+    if (!IsVideoDone())
+        dPosition = OutputClock();
+    if (m_pAudioInput && !IsAudioDone())
+        dPosition = std::min(dPosition, GetAudioSeconds());
+    return std::isfinite(dPosition) ? dPosition : GetDuration();
 }
 
 double StreamEncoder::GetDuration() const
@@ -262,5 +338,8 @@ double StreamEncoder::GetDuration() const
 
 int StreamEncoder::GetProgress() const
 {
-    return static_cast<int>(GetPosition() / GetDuration() * 1000.0);
+    const double dDuration = GetDuration();
+    if (dDuration <= 0.0)
+        return IsEnded() ? 1000 : 0;
+    return static_cast<int>(std::min(GetPosition() / dDuration * 1000.0, 1.0e6));
 }

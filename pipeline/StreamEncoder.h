@@ -3,13 +3,14 @@
 // one bounded step at a time by its caller.
 
 #include "CodecParams.h"
+#include "FFmpegPtr.h"
 
 #include <wx/gdicmn.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-struct AVFrame;
 class InputStream;
 class OutputStream;
 class FrameProcessingEngine;
@@ -19,16 +20,19 @@ class StreamEncoder {
 public:
     // Opens the input twice (audio only, video only), creates the output file and positions
     // the input at startTime (seconds from the start of the media). Paths are UTF-8.
-    // cropRect is in input-picture pixels. An endTime of 0 or less converts to the end.
-    // Throws a const char* message on failure.
+    // cropRect is in input-picture pixels. An endTime of 0 or less, or at or past the end of
+    // the media, converts to the end of what the file holds.
+    // Throws a const char* message on failure; the output file is then removed.
     StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
                   double startTime, double endTime);
-    // Finishes the output file with whatever has been written so far.
+    // Finishes the output file with whatever has been written so far; a file that got no
+    // picture is removed.
     ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
-    // One step: one decoded video frame or one audio chunk. Throws on failure.
+    // One step: one decoded video frame, a few pictures or one audio chunk. Throws on failure,
+    // also when steps stop making progress.
     void Encode();
     bool IsEnded() const;
     // Seconds converted so far, counted from the range start.
@@ -38,22 +42,30 @@ public:
     // Thousandths of the range done; may pass 1000 a little at the end.
     int GetProgress() const;
 
-    // Pictures written to the output so far.
+    // Pictures written to the output so far, and the seconds of video and audio they make.
     int64_t GetOutputFrames() const { return m_iOutputFrames; }
+    double GetVideoSeconds() const;
+    double GetAudioSeconds() const;
 
 private:
     enum { AUDIO_CHUNK_BYTES = 8192 };
 
     static void ApplyOutputLimits(tCodecParams& params);
-    bool IsVideoAtRangeEnd() const;
-    bool IsAudioAtRangeEnd() const;
+    void Open(const char* inputPath, tCodecParams params, const wxRect& cropRect);
+    void PositionInputs();
+    bool IsVideoDone() const;
+    bool IsAudioDone() const;
+    bool IsAudioTurn() const;
     void EncodeAudio();
-    void EncodeVideo(AVFrame* pFrame);
-    // Advances the input clock over one decoded frame; returns the end of that frame in
-    // seconds from the first frame after the seek.
-    double AdvanceInputClock();
+    void TakeVideoFrame(FramePtr frame);
+    void StartPicture(FramePtr frame, double dStart, double dEnd);
+    void WritePictures();
     double OutputClock() const;
+    double RangeEnd() const;
+    // Start and end of the frame just decoded, in seconds from the range start.
+    void PlaceFrame(const AVFrame& frame, double& dStart, double& dEnd);
 
+    std::string m_outputPath;
     std::unique_ptr<InputStream> m_pAudioInput;
     std::unique_ptr<InputStream> m_pVideoInput;
     std::unique_ptr<OutputStream> m_pOutput;
@@ -65,19 +77,30 @@ private:
     std::unique_ptr<AudioResampler> m_pResampler;
     double m_dStartTime = 0.0;
     double m_dEndTime = 0.0;
+    bool m_bToMediaEnd = false;      // the range runs to the end of what the file holds
+    double m_dOrigin = 0.0;          // the input's own time at the range start
     unsigned char m_audioChunk[AUDIO_CHUNK_BYTES];
 
-    // Bytes of output-format audio written, and the most the range holds.
+    // Output-format audio: bytes written, bytes of one second, and the most the range holds.
     int64_t m_llAudioBytesWritten = 0;
+    int64_t m_llAudioBytesPerSecond = 0;
     int64_t m_llAudioBytesLimit = 0;
+    bool m_bAudioInputEnded = false;
 
-    // Input clock state: start of the current frame and the length assumed for it, both in
-    // seconds from the first frame decoded after the seek; the last new timestamp, where on
-    // the clock its frame started and how many frames have come since.
-    double m_dFrameStart = 0.0;
-    double m_dFrameLength = 0.0;
-    double m_dLastTimestamp = 0.0;
-    double m_dLastTimestampStart = 0.0;
-    int64_t m_iFramesSinceTimestamp = 0;
+    // The picture on the output now (its planes belong to the engine) and until when it stays;
+    // a decoded frame that waits while the picture before it fills a gap.
+    FramePtr m_pPicture;
+    double m_dPictureEnd = 0.0;
+    FramePtr m_pWaitingFrame;
+    double m_dWaitingStart = 0.0;
+    double m_dWaitingEnd = 0.0;
+    bool m_bVideoInputEnded = false;
+
+    // Input clock: where the last frame started and how long it was taken to be.
+    double m_dLastStart = 0.0;
+    double m_dLastLength = 0.0;
     bool m_bHaveTimestamp = false;
+    double m_dLastTimestamp = 0.0;
+
+    int m_iStepsWithoutProgress = 0;
 };

@@ -63,18 +63,17 @@ std::vector<std::string> FfmpegPictureMd5s(const std::string& path)
     return sums;
 }
 
-// What an accurate seek to `time` hands out next: the picture after the first one at or after `time`.
-double ExpectedAfterSeek(std::vector<double> times, double time)
+// What an accurate seek to `time` hands out next: the picture on screen then, the last one not
+// after `time` (the first one before the first picture).
+double ExpectedOnScreen(std::vector<double> times, double time)
 {
     std::sort(times.begin(), times.end());
-    const auto first = std::lower_bound(times.begin(), times.end(), time - 1e-6);
-    if (first == times.end() || first + 1 == times.end())
-        return times.back();
-    return *(first + 1);
+    const auto after = std::upper_bound(times.begin(), times.end(), time + 1e-6);
+    return after == times.begin() ? times.front() : *(after - 1);
 }
 } // namespace
 
-TEST(InputStreamSeek, AccurateSeekHandsOutThePictureAfterTheTime)
+TEST(InputStreamSeek, AccurateSeekHandsOutThePictureOnScreenAtTheTime)
 {
     for (const char* szName : {"h264_aac_25.mp4", "h264_aac_2997.mp4", "h264_vorbis.mkv", "flv1_mp3.flv",
                                "vfr_phone.mkv", "h263_amr.3gp", "mpeg2_mp2.ts"}) {
@@ -82,11 +81,11 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePictureAfterTheTime)
         const std::vector<double> times = FrameTimes(path, LastStreamIndex(path, "video"));
         ASSERT_FALSE(times.empty()) << szName;
         InputStream input(path.c_str(), true, false);
-        // On picture times, between them, backwards, and the start.
-        for (double t : {2.0, 3.3, 1.02, 4.0, 0.0, 2.0}) {
+        // On picture times (exactly, as the file stores them), between them, backwards, the start.
+        for (double t : {times[times.size() / 2] - input.GetStartTime(), 2.0, 3.3, 1.02, 4.0, 0.0, 2.0}) {
             t += input.GetStartTime();
             ASSERT_TRUE(input.SeekAccurate(t)) << szName << " " << t;
-            EXPECT_NEAR(ExpectedAfterSeek(times, t), NextPictureTime(input), 1e-3) << szName << " at " << t;
+            EXPECT_NEAR(ExpectedOnScreen(times, t), NextPictureTime(input), 1e-3) << szName << " at " << t;
         }
     }
 }
@@ -136,7 +135,7 @@ TEST(InputStreamSeek, SeekingPastTheEndKeepsTheLastPicture)
     EXPECT_TRUE(input.IsVideoEnded());
     // And the input can be positioned again afterwards.
     ASSERT_TRUE(input.SeekAccurate(1.0));
-    EXPECT_NEAR(1.04, NextPictureTime(input), 1e-3);
+    EXPECT_NEAR(1.0, NextPictureTime(input), 1e-3);
 }
 
 TEST(InputStreamSeek, CoarseSeekOfAVideoOnlyInputMovesOnlyTheVideo)
@@ -152,32 +151,48 @@ TEST(InputStreamSeek, CoarseSeekOfAVideoOnlyInputMovesOnlyTheVideo)
     EXPECT_GT(dFirst, 3.0 - 10.0);
 }
 
-TEST(InputStreamSeek, SynchronisedSeekLinesBothInputsUp)
+TEST(InputStreamSeek, SynchronisedSeekPutsBothInputsAtTheTime)
 {
-    for (const char* szName : {"h264_aac_25.mp4", "h264_vorbis.mkv", "h263_amr.3gp", "mpeg2_mp2.ts"}) {
+    // Decoders whose output after a seek is ffmpeg's to the last bits; Vorbis and AMR are
+    // checked for the picture only (their frames' timestamps and state differ from a run
+    // from the start by a few milliseconds).
+    const struct {
+        const char* szName;
+        bool bSamplesExact;
+    } files[] = {{"h264_aac_25.mp4", true}, {"mpeg2_mp2.ts", true}, {"h264_vorbis.mkv", false}, {"h263_amr.3gp", false}};
+    for (const auto& file : files) {
+        const char* szName = file.szName;
         const std::string path = FixturePath(szName);
-        const nlohmann::json probe = ProbeFile(path);
         const int iAudio = LastStreamIndex(path, "audio");
+        const nlohmann::json stream = ProbeFile(path)["streams"][iAudio];
+        const double dAudioStart = std::atof(stream["start_time"].get<std::string>().c_str());
+        const int iRate = std::atoi(stream["sample_rate"].get<std::string>().c_str());
+        const int iChannels = stream["channels"].get<int>();
+        // ffmpeg's decode of the whole stream from its first sample.
+        const std::string pcm = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map",
+                                            "0:" + std::to_string(iAudio), "-f", "s16le", "-"})
+                                    .output;
+        const std::vector<double> times = FrameTimes(path, LastStreamIndex(path, "video"));
         InputStream video(path.c_str(), true, false);
         InputStream audio(path.c_str(), false, true);
-        // The longest audio packet of the file bounds the gap.
-        const CommandResult durations = RunCommand({"ffprobe", "-v", "error", "-select_streams",
-                                                    std::to_string(iAudio), "-show_entries",
-                                                    "packet=duration_time", "-of", "csv=p=0", path});
-        double dPacket = 0.0;
-        for (size_t i = 0; i < durations.output.size();) {
-            dPacket = std::max(dPacket, std::atof(durations.output.c_str() + i));
-            i = durations.output.find('\n', i);
-            if (i == std::string::npos)
-                break;
-            ++i;
-        }
-        ASSERT_GT(dPacket, 0.0) << szName;
         for (double t : {1.5, 3.0, 0.7}) {
             const double dTarget = t + video.GetStartTime();
             ASSERT_TRUE(InputStream::SeekStreamsSync(video, audio, dTarget)) << szName;
-            EXPECT_NEAR(video.GetPosition(), audio.GetPosition(), dPacket + 1e-6) << szName << " at " << t;
-            EXPECT_NEAR(dTarget, video.GetPosition(), 0.5) << szName << " at " << t;
+            EXPECT_NEAR(ExpectedOnScreen(times, dTarget), NextPictureTime(video), 1e-3) << szName << " at " << t;
+            // The position is the time of the last packet decoded; a 3GP packet holds many AMR frames.
+            EXPECT_NEAR(dTarget, audio.GetAudioPosition(), 0.5) << szName << " at " << t;
+            if (!file.bSamplesExact)
+                continue;
+            // The sound handed out next is the sound at the time, to the sample.
+            std::vector<int16_t> samples(static_cast<size_t>(iChannels) * 512);
+            audio.DecodeNextAudioFrame(samples.data(), static_cast<int>(samples.size() * 2));
+            const size_t iFirst = static_cast<size_t>(std::llround((dTarget - dAudioStart) * iRate)) * iChannels;
+            ASSERT_LE((iFirst + samples.size()) * 2, pcm.size()) << szName;
+            const int16_t* pExpected = reinterpret_cast<const int16_t*>(pcm.data()) + iFirst;
+            int iWorst = 0;
+            for (size_t i = 0; i < samples.size(); ++i)
+                iWorst = std::max(iWorst, std::abs(samples[i] - pExpected[i]));
+            EXPECT_LE(iWorst, 64) << szName << " at " << t;
         }
     }
 }

@@ -118,7 +118,7 @@ TEST_P(EveryFixture, OpensWithItsPropertiesAndDuration)
     }
 
     const int iVideo = LastStreamIndex(path, "video");
-    double dExpectedDuration = ToDouble(probe["format"]["duration"]) - 0.5;
+    const double dExpectedDuration = ToDouble(probe["format"]["duration"]);
     if (c.dFps > 0) {
         const nlohmann::json& stream = probe["streams"][iVideo];
         ASSERT_TRUE(input.IsVideoPresent());
@@ -128,7 +128,6 @@ TEST_P(EveryFixture, OpensWithItsPropertiesAndDuration)
         EXPECT_NEAR(c.dFps, info.dFps, 0.02 * c.dFps);
         EXPECT_EQ(av_image_get_buffer_size(info.ePixelFormat, info.iWidth, info.iHeight, 1),
                   input.GetVideoFrameBufferSize());
-        dExpectedDuration -= 2.0 / info.dFps;
     } else {
         EXPECT_FALSE(input.IsVideoPresent());
         EXPECT_EQ(-1, info.iWidth);
@@ -138,6 +137,7 @@ TEST_P(EveryFixture, OpensWithItsPropertiesAndDuration)
         EXPECT_EQ(0, input.GetVideoFrameBufferSize());
     }
     EXPECT_NEAR(dExpectedDuration, input.GetDuration(), 1e-3);
+    EXPECT_FALSE(input.IsCutShort());
     EXPECT_NEAR(ToDouble(probe["format"]["start_time"]), input.GetStartTime(), 1e-3);
 }
 

@@ -1,0 +1,135 @@
+#include "MediaExtent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+// Streams that count: audio and video, cover art excluded.
+bool IsMediaStream(const AVStream& stream)
+{
+    const AVMediaType eType = stream.codecpar->codec_type;
+    return (eType == AVMEDIA_TYPE_AUDIO || eType == AVMEDIA_TYPE_VIDEO) &&
+           !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+double StartOf(const AVFormatContext& context)
+{
+    return context.start_time != AV_NOPTS_VALUE ? context.start_time / double(AV_TIME_BASE) : 0.0;
+}
+
+// Where an index lists frames past the end of the file (a cut download or copy), the media
+// held ends at the first frame missing; -1 when every listed frame is there.
+double HeldEndByIndex(AVFormatContext& context)
+{
+    const int64_t iFileSize = context.pb ? avio_size(context.pb) : -1;
+    if (iFileSize <= 0)
+        return -1.0;
+    double dHeld = -1.0;
+    bool bMissing = false;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        AVStream* pStream = context.streams[i];
+        const int iCount = IsMediaStream(*pStream) ? avformat_index_get_entries_count(pStream) : 0;
+        if (iCount <= 0)
+            continue;
+        // Entries are in timestamp order, and so, in practice, in file order.
+        int iFirstMissing = iCount;
+        while (iFirstMissing > 0) {
+            const AVIndexEntry* pEntry = avformat_index_get_entry(pStream, iFirstMissing - 1);
+            if (pEntry->pos + std::max(pEntry->size, 0) <= iFileSize)
+                break;
+            --iFirstMissing;
+        }
+        const int iLastHeld = iFirstMissing - 1;
+        double dStreamEnd = 0.0;
+        if (iFirstMissing < iCount) {
+            bMissing = true;
+            dStreamEnd = avformat_index_get_entry(pStream, iFirstMissing)->timestamp * av_q2d(pStream->time_base);
+        } else if (iLastHeld >= 0) {
+            const AVIndexEntry* pLast = avformat_index_get_entry(pStream, iLastHeld);
+            const int64_t iEnd = pStream->duration != AV_NOPTS_VALUE && pStream->start_time != AV_NOPTS_VALUE
+                                     ? pStream->start_time + pStream->duration
+                                     : pLast->timestamp;
+            dStreamEnd = iEnd * av_q2d(pStream->time_base);
+        }
+        dHeld = std::max(dHeld, dStreamEnd);
+    }
+    return bMissing ? dHeld - StartOf(context) : -1.0;
+}
+
+// Reads the file's packets to the end without decoding: the end of the last frame of any
+// stream. A huge file is read for a bounded time and the rest estimated by its size.
+double ScanDuration(const char* path)
+{
+    AVFormatContext* pRaw = nullptr;
+    if (avformat_open_input(&pRaw, path, nullptr, nullptr) != 0)
+        return 0.0;
+    InputFormatContextPtr pContext(pRaw);
+    if (avformat_find_stream_info(pRaw, nullptr) < 0)
+        return 0.0;
+    PacketPtr pPacket(av_packet_alloc());
+    if (!pPacket)
+        return 0.0;
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    const unsigned iStreams = pRaw->nb_streams;
+    // Per stream: the end of its latest frame, counted on where timestamps are missing.
+    std::vector<double> ends(iStreams, 0.0);
+    std::vector<bool> started(iStreams, false);
+    double dFirst = 0.0;
+    bool bFirst = true;
+    double dEnd = 0.0;
+    int64_t iLastPos = 0;
+    bool bStopped = false;
+    for (int iPackets = 0; av_read_frame(pRaw, pPacket.get()) == 0; ++iPackets) {
+        const unsigned iStream = static_cast<unsigned>(pPacket->stream_index);
+        const AVStream* pStream = iStream < iStreams ? pRaw->streams[iStream] : nullptr;
+        if (pStream && IsMediaStream(*pStream)) {
+            const double dBase = av_q2d(pStream->time_base);
+            const int64_t iTime = pPacket->pts != AV_NOPTS_VALUE ? pPacket->pts : pPacket->dts;
+            const double dLength = pPacket->duration > 0 ? pPacket->duration * dBase : 0.0;
+            double& dStreamEnd = ends[iStream];
+            if (iTime != AV_NOPTS_VALUE) {
+                const double dStart = iTime * dBase;
+                dFirst = bFirst ? dStart : std::min(dFirst, dStart);
+                dStreamEnd = started[iStream] ? std::max(dStreamEnd, dStart + dLength) : dStart + dLength;
+            } else {
+                dStreamEnd += dLength;
+            }
+            bFirst = false;
+            started[iStream] = true;
+            dEnd = std::max(dEnd, dStreamEnd);
+        }
+        if (pPacket->pos > 0)
+            iLastPos = pPacket->pos;
+        av_packet_unref(pPacket.get());
+        if (iPackets % 256 == 255 && Clock::now() > deadline) {
+            bStopped = true;
+            break;
+        }
+    }
+    const double dMeasured = std::max(0.0, dEnd - dFirst);
+    const int64_t iSize = pRaw->pb ? avio_size(pRaw->pb) : -1;
+    if (bStopped && iLastPos > 0 && iSize > iLastPos)
+        return dMeasured * static_cast<double>(iSize) / static_cast<double>(iLastPos);
+    return dMeasured;
+}
+} // namespace
+
+tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context)
+{
+    tMediaExtent extent;
+    if (context.duration != AV_NOPTS_VALUE && context.duration > 0) {
+        extent.dClaimed = context.duration / double(AV_TIME_BASE);
+        extent.dDuration = extent.dClaimed;
+        const double dHeld = HeldEndByIndex(context);
+        if (dHeld >= 0.0 && dHeld < extent.dClaimed) {
+            extent.dDuration = dHeld;
+            extent.bCutShort = true;
+        }
+        return extent;
+    }
+    extent.dDuration = ScanDuration(path);
+    return extent;
+}

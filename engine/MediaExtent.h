@@ -1,0 +1,15 @@
+#pragma once
+// How long an opened input really is: what the container claims, checked against the data
+// the file holds, or measured where the container says nothing.
+
+#include "FFmpegPtr.h"
+
+struct tMediaExtent {
+    double dDuration = 0.0;    // seconds from the start of the media to the end of its last frame
+    bool bCutShort = false;    // the file ends before the media its container announces
+    double dClaimed = 0.0;     // what the container announces (0 when it announces nothing)
+};
+
+// `context` is an opened input with its stream information read; `path` is read again,
+// packet by packet without decoding, when the container gives no duration (bounded in time).
+tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context);
