@@ -1,0 +1,124 @@
+// Whole files converted by the command-line tool keep each stream's length and keep pictures
+// and sound together, on inputs with real timing shapes; judged by ffprobe and ffmpeg.
+
+#include "Fixtures.h"
+#include "Oracle.h"
+#include "StreamOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// One 3GP picture (15 fps) plus one AMR frame.
+constexpr double kTolerance = 1.0 / 15 + 0.020;
+
+// Converts the whole input to 3GP with the tool's defaults; a hang counts as a failure.
+CommandResult ConvertWhole(const std::string& input, const std::string& output)
+{
+    return RunCommand({"timeout", "60", TESSALY_CONVERT, input, output});
+}
+
+std::string OutputPath(const std::string& fixture)
+{
+    std::string name = fixture;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return TempOutputDir() + "/whole_" + name + ".3gp";
+}
+
+class WholeLengthTo3gp : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WholeLengthTo3gp, KeepsEachStreamsLength)
+{
+    const std::string input = FixturePath(GetParam());
+    const std::string output = OutputPath(GetParam());
+    const CommandResult r = ConvertWhole(input, output);
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    EXPECT_EQ(DecodeErrors(output), "");
+
+    for (const char* szKind : {"video", "audio"}) {
+        const int iIn = LastStreamIndex(input, szKind);
+        if (iIn < 0)
+            continue;
+        const double dIn = PacketSpan(input, iIn).Length();
+        const int iOut = LastStreamIndex(output, szKind);
+        ASSERT_GE(iOut, 0) << "no " << szKind << " in " << output;
+        const double dOut = PacketSpan(output, iOut).Length();
+        EXPECT_NEAR(dOut, dIn, kTolerance) << szKind << " " << dOut << " s vs " << dIn << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WholeLengthTo3gp,
+                         ::testing::Values("gap_first_picture.mp4", "slideshow.mp4", "short_video_long_audio.mp4",
+                                           "tiny_clip.mp4", "raw_h264.h264", "gst_h264_aac.mp4",
+                                           "gst_h264_vorbis.mkv", "gst_mpeg2_ts.ts", "h264_aac_25.mp4",
+                                           "mpeg2_mp2.ts", "h264_vorbis.mkv", "flv1_mp3.flv", "h263_amr.3gp",
+                                           "vfr_phone.mkv", "odd_size_pcm.avi"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// The first picture stays for 2 s; the white flash and the beep are both at 3.0 s of the input.
+TEST(WholeLength, FlashAndBeepStayTogetherAfterAGap)
+{
+    const std::string output = OutputPath("flash_gap_first_picture.mp4");
+    const CommandResult r = ConvertWhole(FixturePath("gap_first_picture.mp4"), output);
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+
+    double dFlash = NAN;
+    for (const tPictureMeans& picture : PictureMeans(output))
+        if (picture.dY > 180) {
+            dFlash = picture.dTime;
+            break;
+        }
+    ASSERT_FALSE(std::isnan(dFlash)) << "no bright picture in " << output;
+
+    const int iAudio = LastStreamIndex(output, "audio");
+    ASSERT_GE(iAudio, 0);
+    const nlohmann::json probe = ProbeFile(output);
+    const double dRate = std::atof(probe["streams"][iAudio].value("sample_rate", "0").c_str());
+    ASSERT_GT(dRate, 0);
+    const std::vector<int16_t> samples = DecodedMonoSamples(output, iAudio);
+    double dBeep = NAN;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > 10000) { // the beep is 0.8 of full scale, the tone under it 0.05
+            dBeep = PacketSpan(output, iAudio).dFirst + i / dRate;
+            break;
+        }
+    ASSERT_FALSE(std::isnan(dBeep)) << "no beep in " << output;
+
+    EXPECT_NEAR(dFlash, dBeep, kTolerance);
+    EXPECT_NEAR(dBeep, 3.0, kTolerance);
+}
+
+// Five solid slides of 2 s each: the output changes colour at 2, 4, 6 and 8 s.
+TEST(WholeLength, SlidesChangeEveryTwoSeconds)
+{
+    const std::string output = OutputPath("slides_slideshow.mp4");
+    const CommandResult r = ConvertWhole(FixturePath("slideshow.mp4"), output);
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+
+    const std::vector<tPictureMeans> pictures = PictureMeans(output);
+    ASSERT_FALSE(pictures.empty());
+    std::vector<double> changes;
+    for (size_t i = 1; i < pictures.size(); ++i) {
+        const tPictureMeans& a = pictures[i - 1];
+        const tPictureMeans& b = pictures[i];
+        if (std::abs(a.dY - b.dY) + std::abs(a.dU - b.dU) + std::abs(a.dV - b.dV) > 30)
+            changes.push_back(b.dTime);
+    }
+    ASSERT_EQ(changes.size(), 4u) << "changes at " << ::testing::PrintToString(changes);
+    for (size_t i = 0; i < changes.size(); ++i)
+        EXPECT_NEAR(changes[i], 2.0 * (i + 1), 1.0 / 15 + 0.001) << "change " << i + 1;
+}
+
+} // namespace
