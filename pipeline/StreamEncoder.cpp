@@ -230,11 +230,16 @@ void StreamEncoder::EncodeAudio()
         write(m_audioChunk, iRead);
         return;
     }
-    if (iRead > 0)
-        write(m_pResampler->Resample(m_audioChunk, iRead), m_pResampler->LastResampleBufferSize());
+    // The size is read only after the call that sets it.
+    if (iRead > 0) {
+        const short* pResampled = m_pResampler->Resample(m_audioChunk, iRead);
+        write(pResampled, m_pResampler->LastResampleBufferSize());
+    }
     // After the last samples, what the resampler still holds back.
-    if (m_bAudioInputEnded)
-        write(m_pResampler->Flush(), m_pResampler->LastResampleBufferSize());
+    if (m_bAudioInputEnded) {
+        const short* pRest = m_pResampler->Flush();
+        write(pRest, m_pResampler->LastResampleBufferSize());
+    }
 }
 
 void StreamEncoder::TakeVideoFrame(FramePtr frame)

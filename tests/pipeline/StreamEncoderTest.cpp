@@ -3,12 +3,14 @@
 #include "Fixtures.h"
 #include "Oracle.h"
 #include "OutputChecks.h"
+#include "ThrownText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -191,9 +193,16 @@ TEST(StreamEncoderRange, OutOfOrderAndOutOfBoundsTimesAreClamped)
     const std::string output = OutputPath("clamped.3gp");
     const tCodecParams params = ParamsForKind(OUTPUT_3GP);
     StreamEncoder whole(input.c_str(), output.c_str(), params, wholePicture320, -3.0, 100.0);
-    EXPECT_NEAR(whole.GetDuration(), 6.0 - 2.0 / 25 - 0.5, 0.01);
+    EXPECT_NEAR(whole.GetDuration(), 6.0, 0.01);
     StreamEncoder empty(input.c_str(), OutputPath("empty_range.3gp").c_str(), params, wholePicture320, 4.0, 3.0);
     EXPECT_DOUBLE_EQ(empty.GetDuration(), 0.0);
+    // A start alone runs to the end; a start past the end converts nothing and leaves no file.
+    StreamEncoder tail(input.c_str(), OutputPath("tail.3gp").c_str(), params, wholePicture320, 4.5, 0.0);
+    EXPECT_NEAR(tail.GetDuration(), 1.5, 0.01);
+    const std::string past = OutputPath("past_end.3gp");
+    EXPECT_EQ("The range starts past the end of the input.",
+              ThrownText([&] { StreamEncoder(input.c_str(), past.c_str(), params, wholePicture320, 7.0, 0.0); }));
+    EXPECT_FALSE(std::ifstream(past).good());
 }
 
 // Phones record at a variable rate, and the rate the file reports (30) is not the real one.
