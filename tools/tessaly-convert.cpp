@@ -225,6 +225,15 @@ private:
     double m_dLastDrawn = -1.0;
 };
 
+// A file cut short converts what it holds; the user is told how much that is.
+void ReportCutShort(const std::string& input)
+{
+    const InputStream probe(input.c_str(), false, false);
+    if (probe.IsCutShort())
+        std::fprintf(stderr, "tessaly-convert: note: the input is cut short: it holds %.2f s of the %.2f s it announces\n",
+                     probe.GetDuration(), probe.GetClaimedDuration());
+}
+
 int Convert(const tOptions& options)
 {
     using Clock = std::chrono::steady_clock;
@@ -232,20 +241,29 @@ int Convert(const tOptions& options)
     const auto start = Clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
-    StreamEncoder encoder(options.input.c_str(), options.output.c_str(), options.params, CropRectangle(options),
-                          options.dStart, options.dEnd);
+    const wxRect crop = CropRectangle(options);
+    ReportCutShort(options.input);
+    long long llFrames = 0;
+    double dVideo = 0.0;
+    double dAudio = 0.0;
     {
+        StreamEncoder encoder(options.input.c_str(), options.output.c_str(), options.params, crop, options.dStart,
+                              options.dEnd);
         ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));
         while (!encoder.IsEnded()) {
             encoder.Encode();
             bar.Update(encoder.GetProgress(), elapsed());
         }
+        llFrames = encoder.GetOutputFrames();
+        dVideo = encoder.GetVideoSeconds();
+        dAudio = encoder.GetAudioSeconds();
     }
-    const double dMedia = encoder.GetDuration();
-    const long long llFrames = encoder.GetOutputFrames();
+    // The session removes an output without pictures when it closes.
+    if (llFrames == 0)
+        throw ConversionError("the input gave no picture to convert: nothing was written");
     const double dWall = elapsed();
-    std::printf("%lld frames, %.2f s of media in %.2f s wall (%.1fx realtime)\n", llFrames, dMedia, dWall,
-                dWall > 0 ? dMedia / dWall : 0.0);
+    std::printf("%lld frames, %.2f s of video, %.2f s of audio in %.2f s wall (%.1fx realtime)\n", llFrames, dVideo,
+                dAudio, dWall, dWall > 0 ? dVideo / dWall : 0.0);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -27,9 +29,14 @@ TEST(ConvertTool, DefaultsMakeA3gpAndReportTheRun)
     const CommandResult r = RunTool({FixturePath("h264_aac_25.mp4"), output});
     ASSERT_EQ(r.iExitCode, 0) << r.output;
     // Not a terminal: no progress bar, only the summary line.
-    EXPECT_TRUE(std::regex_match(r.output, std::regex("\\d+ frames, [0-9.]+ s of media in [0-9.]+ s wall "
-                                                      "\\([0-9.]+x realtime\\)\n")))
-        << r.output;
+    const std::regex summary("(\\d+) frames, ([0-9.]+) s of video, ([0-9.]+) s of audio in [0-9.]+ s wall "
+                             "\\([0-9.]+x realtime\\)\n");
+    std::smatch written;
+    ASSERT_TRUE(std::regex_match(r.output, written, summary)) << r.output;
+    // What was written, as ffprobe finds it.
+    EXPECT_EQ(std::stoi(written[1]), MeasureStream(output, "v:0").iFrames);
+    EXPECT_NEAR(std::stod(written[2]), MeasureStream(output, "v:0").dDuration, 0.07);
+    EXPECT_NEAR(std::stod(written[3]), MeasureStream(output, "a:0").dDuration, 0.03);
     const nlohmann::json probe = ProbeFile(output);
     ASSERT_FALSE(probe.is_null());
     EXPECT_EQ(probe["streams"][0]["codec_name"], "h263");
@@ -127,6 +134,69 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
         EXPECT_EQ(FileContent(input), inputBefore) << input;
     }
     EXPECT_EQ(FileContent(good), before);
+}
+
+TEST(ConvertTool, AStartAloneRunsToTheEndAndAStartPastItFails)
+{
+    const std::string input = FixturePath("h264_aac_25.mp4");
+    const std::string tail = OutputPath("tail.3gp");
+    const CommandResult r = RunTool({"--start", "4", input, tail});
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    EXPECT_NEAR(MeasureStream(tail, "v:0").dDuration, 2.0, 1.0 / 15 + 1e-3);
+    EXPECT_NEAR(MeasureStream(tail, "a:0").dDuration, 2.0, 0.03);
+
+    const std::string past = OutputPath("past.3gp");
+    const CommandResult late = RunTool({"--start", "7", input, past});
+    EXPECT_EQ(late.iExitCode, 1);
+    EXPECT_EQ(late.output, "tessaly-convert: The range starts past the end of the input.\n");
+    EXPECT_FALSE(std::ifstream(past).good());
+}
+
+// An empty range, and a download cut right after its index (it announces 6 s and holds nothing).
+TEST(ConvertTool, AnInputThatGivesNoPictureFailsAndLeavesNoFile)
+{
+    const std::string whole = FileContent(FixturePath("faststart.mp4"));
+    const size_t iData = whole.find("mdat");
+    ASSERT_NE(iData, std::string::npos);
+    const std::string indexOnly = OutputPath("index_only.mp4");
+    std::ofstream(indexOnly, std::ios::binary) << whole.substr(0, iData + 4 + 64);
+    const struct {
+        std::vector<std::string> args;
+        const char* szMessage;
+    } cases[] = {
+        {{"--start", "2", "--end", "2", FixturePath("h264_aac_25.mp4")},
+         "tessaly-convert: the input gave no picture to convert: nothing was written\n"},
+        {{indexOnly}, "tessaly-convert: Input stream not contain video.\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        const std::string output = OutputPath("no_picture.3gp");
+        args.push_back(output);
+        const CommandResult r = RunTool(args);
+        EXPECT_EQ(r.iExitCode, 1) << r.output;
+        EXPECT_EQ(r.output, c.szMessage);
+        EXPECT_FALSE(std::ifstream(output).good());
+    }
+}
+
+TEST(ConvertTool, ACutFileConvertsWhatItHoldsAndSaysSo)
+{
+    const std::string input = FixturePath("truncated_faststart_50.mp4");
+    const std::string output = OutputPath("cut.3gp");
+    const CommandResult r = RunTool({input, output});
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("the input is cut short"), std::string::npos) << r.output;
+    // As far as ffmpeg decodes the input's pictures: the end of the last one (25 fps; its
+    // framecrc lines read "stream, dts, pts, duration, ...").
+    const CommandResult crc = RunCommand({"ffmpeg", "-nostdin", "-v", "quiet", "-i", input, "-map", "0:v",
+                                          "-fps_mode", "passthrough", "-f", "framecrc", "-"});
+    const size_t iLast = crc.output.rfind("\n0,", crc.output.size() - 2);
+    ASSERT_NE(iLast, std::string::npos) << crc.output;
+    long lDts = 0, lPts = 0, lDuration = 0;
+    ASSERT_EQ(3, std::sscanf(crc.output.c_str() + iLast + 3, "%ld, %ld, %ld", &lDts, &lPts, &lDuration));
+    const double dHeld = (lPts + lDuration) / 25.0;
+    EXPECT_LT(dHeld, 4.0);
+    EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, dHeld, 1.0 / 15 + 1e-3);
 }
 
 } // namespace
