@@ -85,6 +85,9 @@ void Exporter::Process(wxTimerEvent&)
         const wxStopWatch work;
         do {
             if (m_pStreamEncoder->IsEnded()) {
+                // A conversion that wrote no picture made nothing to play.
+                if (m_pStreamEncoder->GetOutputFrames() == 0)
+                    m_iState = EXPORT_FAILED;
                 m_timer.Stop();
                 EndModal(wxID_OK);
                 return;

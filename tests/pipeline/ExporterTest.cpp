@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -159,6 +160,19 @@ TEST(Exporter, UnopenableInputFailsWithoutShowingTheDialog)
     PumpEvents(20);
     EXPECT_FALSE(bShown);
     EXPECT_FALSE(exporter.IsShown());
+}
+
+TEST(Exporter, AConversionWithoutAPictureFailsAndLeavesNoFile)
+{
+    const std::string output = OutputPath("empty_range.3gp");
+    int iResult = -1;
+    {
+        Exporter exporter(TestParentFrame(), FixturePath("h264_aac_25.mp4"), output, ParamsForKind(OUTPUT_3GP),
+                          wholePicture, 2.0, 2.0);
+        iResult = exporter.Start();
+    }
+    EXPECT_EQ(iResult, EXPORT_FAILED);
+    EXPECT_FALSE(wxFileExists(output));
 }
 
 // While it lives, files this process writes cannot grow past a size: a full disk midway.
