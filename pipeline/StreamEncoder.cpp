@@ -18,12 +18,12 @@ constexpr double dDefaultFps = 25.0;
 } // namespace
 
 StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params,
-                             const wxRect& cropRect, double startTime, double endTime)
+                             const wxRect& cropRect, double startTime, double endTime, int audioTrack)
     : m_dStartTime(startTime), m_dEndTime(endTime)
 {
     if (params.bAudioEnabled) {
         try {
-            m_pAudioInput = std::make_unique<InputStream>(inputPath, false, true);
+            m_pAudioInput = std::make_unique<InputStream>(inputPath, false, true, audioTrack);
         } catch (...) {
             // No usable audio: the output simply gets none.
             m_pAudioInput.reset();

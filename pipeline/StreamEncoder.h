@@ -20,9 +20,11 @@ public:
     // Opens the input twice (audio only, video only), creates the output file and positions
     // the input at startTime (seconds from the start of the media). Paths are UTF-8.
     // cropRect is in input-picture pixels. An endTime of 0 or less converts to the end.
+    // audioTrack is the input's audio track by number (1 = first); 0 picks it as InputStream does.
+    // A track that is missing or cannot be decoded leaves the output without audio.
     // Throws a const char* message on failure.
     StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
-                  double startTime, double endTime);
+                  double startTime, double endTime, int audioTrack = 0);
     // Finishes the output file with whatever has been written so far.
     ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
