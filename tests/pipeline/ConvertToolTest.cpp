@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <regex>
 
 namespace {
@@ -19,6 +21,25 @@ CommandResult RunTool(std::vector<std::string> args)
 std::string OutputPath(const std::string& name)
 {
     return TempOutputDir() + "/tool_" + name;
+}
+
+// The energy of a tone in the file's first audio stream as ffmpeg decodes it (mono, 8 kHz).
+double ToneEnergy(const std::string& path, double dFrequency)
+{
+    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1",
+                                        "-ar", "8000", "-f", "s16le", "-"});
+    if (r.iExitCode != 0)
+        return -1.0;
+    const double dStep = 2 * M_PI * dFrequency / 8000;
+    double dCos = 0.0;
+    double dSin = 0.0;
+    for (size_t i = 0; i + 1 < r.output.size(); i += 2) {
+        int16_t iSample;
+        std::memcpy(&iSample, r.output.data() + i, 2);
+        dCos += iSample * std::cos(dStep * static_cast<double>(i / 2));
+        dSin += iSample * std::sin(dStep * static_cast<double>(i / 2));
+    }
+    return dCos * dCos + dSin * dSin;
 }
 
 TEST(ConvertTool, DefaultsMakeA3gpAndReportTheRun)
@@ -78,6 +99,26 @@ TEST(ConvertTool, ThreeGpLimitsKeepTheStreamsInStep)
     EXPECT_NEAR(MeasureStream(output, "a:0").dDuration, video.dDuration, 0.15);
 }
 
+// two_audio_default_first.mkv: 440 Hz in the first track, which is marked default; 880 Hz in the second.
+TEST(ConvertTool, TheAudioTrackIsTheMarkedOneOrTheOneAskedFor)
+{
+    const struct {
+        std::vector<std::string> options;
+        double dTone;
+        double dOther;
+    } cases[] = {{{}, 440, 880}, {{"--audio-track", "1"}, 440, 880}, {{"--audio-track", "2"}, 880, 440}};
+    for (const auto& c : cases) {
+        const std::string output = OutputPath("track.3gp");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--end", "2", FixturePath("two_audio_default_first.mkv"), output});
+        const CommandResult r = RunTool(args);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const double dTone = ToneEnergy(output, c.dTone);
+        EXPECT_GT(dTone, 100 * ToneEnergy(output, c.dOther)) << c.dTone << " Hz";
+        EXPECT_GT(dTone, 0.0);
+    }
+}
+
 TEST(ConvertTool, BadArgumentsGiveTheUsage)
 {
     const std::string in = FixturePath("h264_aac_25.mp4");
@@ -86,6 +127,8 @@ TEST(ConvertTool, BadArgumentsGiveTheUsage)
         {}, {in}, {in, out, "extra"}, {"--bogus", in, out}, {"--kind", "avi", in, out}, {"--size", "176", in, out},
         {"--size", "176x", in, out}, {"--fps", "fifteen", in, out}, {"--quality", "21", in, out},
         {"--start", "1s", in, out}, {"--crop", "1,2,3", in, out}, {in, out, "--end"},
+        {"--audio-track", "0", in, out}, {"--audio-track", "-1", in, out}, {"--audio-track", "1.5", in, out},
+        {in, out, "--audio-track"},
     };
     for (const auto& args : cases) {
         const CommandResult r = RunTool(args);
@@ -112,6 +155,9 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
          "tessaly-convert: Can't create output stream with this parameters.\n"},
         {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, nullptr},
         {{good, good}, "tessaly-convert: input and output are the same file\n"},
+        {{"--audio-track", "2", good, OutputPath("x.3gp")}, "tessaly-convert: Audio track not present.\n"},
+        {{"--audio-track", "3", FixturePath("two_audio_default_first.mkv"), OutputPath("x.3gp")},
+         "tessaly-convert: Audio track not present.\n"},
         {{good, OutputPath("no_such_dir/x.3gp")}, nullptr},
     };
     const std::string before = FileContent(good);
