@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <regex>
 
 namespace {
@@ -21,25 +19,6 @@ CommandResult RunTool(std::vector<std::string> args)
 std::string OutputPath(const std::string& name)
 {
     return TempOutputDir() + "/tool_" + name;
-}
-
-// The energy of a tone in the file's first audio stream as ffmpeg decodes it (mono, 8 kHz).
-double ToneEnergy(const std::string& path, double dFrequency)
-{
-    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1",
-                                        "-ar", "8000", "-f", "s16le", "-"});
-    if (r.iExitCode != 0)
-        return -1.0;
-    const double dStep = 2 * M_PI * dFrequency / 8000;
-    double dCos = 0.0;
-    double dSin = 0.0;
-    for (size_t i = 0; i + 1 < r.output.size(); i += 2) {
-        int16_t iSample;
-        std::memcpy(&iSample, r.output.data() + i, 2);
-        dCos += iSample * std::cos(dStep * static_cast<double>(i / 2));
-        dSin += iSample * std::sin(dStep * static_cast<double>(i / 2));
-    }
-    return dCos * dCos + dSin * dSin;
 }
 
 TEST(ConvertTool, DefaultsMakeA3gpAndReportTheRun)
