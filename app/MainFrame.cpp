@@ -13,6 +13,7 @@
 #include "Utilities.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
@@ -36,6 +37,7 @@ enum {
     ID_RANGE_BAR = 1006,
     ID_ZOOM_IN = 1007,
     ID_ZOOM_OUT = 1008,
+    ID_AUDIO_TRACK = 1009,
 };
 
 enum {
@@ -126,6 +128,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_BUTTON(ID_CHANGE_SETTINGS, MainFrame::OnChangeCodecSettings)
     EVT_BUTTON(ID_ZOOM_IN, MainFrame::OnZoomInRangeBar)
     EVT_BUTTON(ID_ZOOM_OUT, MainFrame::OnZoomOutRangeBar)
+    EVT_CHOICE(ID_AUDIO_TRACK, MainFrame::OnSelectAudioTrack)
     EVT_MENU(ID_MENU_NEW, MainFrame::OnNewMenu)
     EVT_MENU(ID_MENU_INPUT_FILE, MainFrame::OnSelectInputFile)
     EVT_MENU(ID_MENU_OUTPUT_FILE, MainFrame::OnSelectOutputFile)
@@ -203,6 +206,11 @@ void MainFrame::CreateInputBox(wxSizer* pColumn)
     pValueColumn->Add(m_pAudioInfoText, 1, wxEXPAND | wxALL, 0);
     pInfoRow->Add(pValueColumn, 1, wxEXPAND | wxALL, 5);
     pFieldColumn->Add(pInfoRow, 1, wxEXPAND | wxALL, 0);
+    m_pAudioTrackChoice =
+        new wxChoice(pParent, ID_AUDIO_TRACK, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
+                     "audioTrack");
+    m_pAudioTrackChoice->Hide();
+    pFieldColumn->Add(m_pAudioTrackChoice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     pBox->Add(pFieldColumn, 1, wxEXPAND | wxALL, 0);
 
     wxButton* pBrowse = NewBrowseButton(pParent, ID_SELECT_INPUT_FILE, iButtonSide);
@@ -309,6 +317,10 @@ void MainFrame::ShowNoInput()
     m_pInputFileText->SetValue(wxEmptyString);
     m_pAudioInfoText->SetLabel("-");
     m_pVideoInfoText->SetLabel("-");
+    m_pAudioTrackChoice->Clear();
+    m_pAudioTrackChoice->Hide();
+    m_iAudioTrack = 0;
+    Layout();
     m_pFrameGrabber.reset();
     m_InputPictureSize = wxSize();
 }
@@ -376,9 +388,7 @@ void MainFrame::OpenInput(const wxString& path)
     const tMediaInfo info = probe.GetInfo();
     m_InputPictureSize = wxSize(info.iWidth, info.iHeight);
     const int iFps = static_cast<int>(info.dFps);
-    m_CodecParams.bAudioEnabled = probe.IsAudioPresent();
-    m_CodecParams.iAudioChannels = info.iChannels;
-    m_CodecParams.iAudioSampleRate = info.iSampleRate;
+    TakeAudio(probe.IsAudioPresent(), info);
     m_CodecParams.iAudioBitrate = 256000;
     m_CodecParams.iVideoBitrate = 5000000;
     m_CodecParams.iGopSize = 5;
@@ -386,16 +396,55 @@ void MainFrame::OpenInput(const wxString& path)
     m_CodecParams.iWidth = info.iWidth;
     m_CodecParams.iHeight = info.iHeight;
 
-    if (probe.IsAudioPresent())
-        m_pAudioInfoText->SetLabel(wxString::Format("%i channel(s)\n%iHz", info.iChannels, info.iSampleRate));
-    else
-        m_pAudioInfoText->SetLabel("Audio not present");
+    ShowAudioTracks(probe);
     m_pVideoInfoText->SetLabel(
         wxString::Format("%ix%i, %i fps\n%.2lf sec", info.iWidth, info.iHeight, iFps, dDuration));
 
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     UpdateOutFormatCaption();
     m_pRangeBarCtrl->SetMediaTime(dDuration);
+}
+
+void MainFrame::TakeAudio(bool bPresent, const tMediaInfo& info)
+{
+    m_CodecParams.bAudioEnabled = bPresent;
+    m_CodecParams.iAudioChannels = info.iChannels;
+    m_CodecParams.iAudioSampleRate = info.iSampleRate;
+    if (bPresent)
+        m_pAudioInfoText->SetLabel(wxString::Format("%i channel(s)\n%iHz", info.iChannels, info.iSampleRate));
+    else
+        m_pAudioInfoText->SetLabel("Audio not present");
+}
+
+void MainFrame::ShowAudioTracks(const InputStream& input)
+{
+    m_iAudioTrack = 0;
+    m_pAudioTrackChoice->Clear();
+    const int iTracks = input.GetAudioTrackCount();
+    for (int i = 1; i <= iTracks && iTracks > 1; ++i)
+        m_pAudioTrackChoice->Append(
+            wxString::Format("Track %i: %s", i, wxString::FromUTF8(input.GetAudioTrackDescription(i))));
+    if (input.GetAudioTrack() > 0 && iTracks > 1)
+        m_pAudioTrackChoice->SetSelection(input.GetAudioTrack() - 1);
+    m_pAudioTrackChoice->Show(iTracks > 1);
+    Layout();
+}
+
+void MainFrame::OnSelectAudioTrack(wxCommandEvent&)
+{
+    const int iTrack = m_pAudioTrackChoice->GetSelection() + 1;
+    if (iTrack < 1)
+        return;
+    m_iAudioTrack = iTrack;
+    try {
+        const InputStream audio(m_pInputFileText->GetValue().mb_str(wxConvUTF8), false, true, iTrack);
+        TakeAudio(audio.IsAudioPresent(), audio.GetInfo());
+    } catch (...) {
+        // A track without a decoder: the conversion leaves the audio out.
+        TakeAudio(false, tMediaInfo());
+    }
+    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    UpdateOutFormatCaption();
 }
 
 void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
@@ -503,7 +552,8 @@ void MainFrame::OnStart(wxCommandEvent&)
     int iResult = EXPORT_FAILED;
     {
         // The exporter's end finishes and closes the output file before anything is reported.
-        Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime);
+        Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime,
+                          m_iAudioTrack);
         iResult = exporter.Start();
     }
 

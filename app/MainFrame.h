@@ -8,11 +8,14 @@
 
 #include <memory>
 
+class wxChoice;
 class wxTextCtrl;
 class wxStaticText;
 class SelectCropCtrl;
 class RangeBarCtrl;
 class FrameGrabber;
+class InputStream;
+struct tMediaInfo;
 
 class MainFrame : public wxFrame {
 public:
@@ -21,6 +24,7 @@ public:
     ~MainFrame() override;
 
     void OnSelectInputFile(wxCommandEvent& event);
+    void OnSelectAudioTrack(wxCommandEvent& event);
     void OnCurrentArrowMoved(wxCommandEvent& event);
     void OnZoomInRangeBar(wxCommandEvent& event);
     void OnZoomOutRangeBar(wxCommandEvent& event);
@@ -46,12 +50,19 @@ private:
     void ShowNoInput();
     // Opens path as the input; throws on anything that makes it unusable.
     void OpenInput(const wxString& path);
+    // Lists the input's audio tracks in the choice, shown only when there are several.
+    void ShowAudioTracks(const InputStream& input);
+    // The audio row and the parameter record after the audio of the input changed.
+    void TakeAudio(bool bPresent, const tMediaInfo& info);
     // The crop rectangle for a conversion: the whole input picture when the preview holds none.
     wxRect GetConversionCropRect() const;
 
     wxTextCtrl* m_pInputFileText = nullptr;
     wxTextCtrl* m_pOutputFileText = nullptr;
     wxStaticText* m_pAudioInfoText = nullptr;
+    wxChoice* m_pAudioTrackChoice = nullptr;
+    // The audio track picked in the choice (1 = first); 0 leaves it to the input.
+    int m_iAudioTrack = 0;
     wxStaticText* m_pVideoInfoText = nullptr;
     wxStaticText* m_pFormatCaption = nullptr;
     SelectCropCtrl* m_pSelectCropCtrl = nullptr;

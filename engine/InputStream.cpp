@@ -39,7 +39,7 @@ double RateOf(AVRational rate)
 }
 } // namespace
 
-InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
+InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack)
 {
     AVFormatContext* pContext = nullptr;
     if (!path || avformat_open_input(&pContext, path, nullptr, nullptr) != 0)
@@ -54,12 +54,16 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
             !(pStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) // cover art is no video
             m_iVideoStream = static_cast<int>(i);
         else if (pStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            m_iAudioStream = static_cast<int>(i);
+            m_AudioTracks.push_back(static_cast<int>(i));
     }
-    m_AudioJumps = TimestampJumps(m_iAudioStream);
+    if (!skipAudio) {
+        if (iAudioTrack < 0 || iAudioTrack > GetAudioTrackCount())
+            throw "Audio track not present.";
+        m_iAudioStream = iAudioTrack > 0 ? m_AudioTracks[iAudioTrack - 1] : AutomaticAudioStream();
+    }
+    // Where clocks may jump, the other stream's timestamps are watched even when it is skipped.
+    m_AudioJumps = TimestampJumps(skipAudio ? AutomaticAudioStream() : m_iAudioStream);
     m_VideoJumps = TimestampJumps(m_iVideoStream);
-    if (skipAudio)
-        m_iAudioStream = -1;
     if (skipVideo)
         m_iVideoStream = -1;
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
@@ -108,6 +112,43 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo)
 }
 
 InputStream::~InputStream() = default;
+
+int InputStream::AutomaticAudioStream() const
+{
+    if (m_AudioTracks.empty())
+        return -1;
+    int iMarked = -1;
+    int iMarkedCount = 0;
+    for (const int iStream : m_AudioTracks)
+        if (m_pFormatContext->streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) {
+            iMarked = iStream;
+            ++iMarkedCount;
+        }
+    // Many muxers mark every track: only a mark that singles one out is a choice.
+    return iMarkedCount == 1 ? iMarked : m_AudioTracks.back();
+}
+
+int InputStream::GetAudioTrack() const
+{
+    const auto found = std::find(m_AudioTracks.begin(), m_AudioTracks.end(), m_iAudioStream);
+    return m_iAudioStream >= 0 && found != m_AudioTracks.end() ? static_cast<int>(found - m_AudioTracks.begin()) + 1
+                                                               : 0;
+}
+
+std::string InputStream::GetAudioTrackDescription(int iTrack) const
+{
+    if (iTrack < 1 || iTrack > GetAudioTrackCount())
+        return std::string();
+    const AVStream* pStream = m_pFormatContext->streams[m_AudioTracks[iTrack - 1]];
+    const AVCodecParameters& par = *pStream->codecpar;
+    std::string text = std::string(avcodec_get_name(par.codec_id)) + ", " + std::to_string(par.ch_layout.nb_channels) +
+                       " ch, " + std::to_string(par.sample_rate) + " Hz";
+    // "und" is what muxers write when nobody said.
+    const AVDictionaryEntry* pLanguage = av_dict_get(pStream->metadata, "language", nullptr, 0);
+    if (pLanguage && *pLanguage->value && std::strcmp(pLanguage->value, "und") != 0)
+        text += std::string(", ") + pLanguage->value;
+    return text;
+}
 
 namespace {
 // A decoder for one stream, opened; throws the given messages.

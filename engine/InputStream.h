@@ -15,12 +15,16 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 class InputStream {
 public:
-    // Opens `path` (UTF-8) without the skipped streams. Throws a message when the file cannot
-    // be opened or none of the wanted streams can be decoded.
-    InputStream(const char* path, bool skipAudio, bool skipVideo);
+    // Opens `path` (UTF-8) without the skipped streams. iAudioTrack picks the audio stream by
+    // its number among the file's audio streams (1 = first); 0 takes the one the file marks as
+    // default, else the last. Throws a message when the file cannot be opened, the audio track
+    // asked for does not exist (audio not skipped), or none of the wanted streams can be decoded.
+    InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack = 0);
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
     ~InputStream();
@@ -36,6 +40,12 @@ public:
     double GetStartTime() const { return m_iStartTime / 1000000.0; }
     bool IsAudioPresent() const { return m_iAudioStream >= 0; }
     bool IsVideoPresent() const { return m_iVideoStream >= 0; }
+    // The file's audio streams, decodable or not.
+    int GetAudioTrackCount() const { return static_cast<int>(m_AudioTracks.size()); }
+    // "aac, 2 ch, 44100 Hz, eng" for tracks 1..GetAudioTrackCount(); empty for other numbers.
+    std::string GetAudioTrackDescription(int iTrack) const;
+    // Number of the audio track decoded; 0 when none is.
+    int GetAudioTrack() const;
     // Time of the last audio packet decoded.
     double GetAudioPosition() const { return m_dAudioPosition; }
     // Time of the last picture handed out.
@@ -82,6 +92,7 @@ private:
         StaticInit();
     };
 
+    int AutomaticAudioStream() const;
     void InitAudioStream();
     void InitVideoStream();
     void GetVideoStreamInfo();
@@ -112,6 +123,7 @@ private:
     static constexpr int kMaxDrainErrors = 64;
 
     InputFormatContextPtr m_pFormatContext;
+    std::vector<int> m_AudioTracks; // stream indices of the file's audio streams, in order
     int m_iAudioStream = -1;
     int m_iVideoStream = -1;
     tMediaInfo m_Info;

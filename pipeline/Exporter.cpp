@@ -30,14 +30,15 @@ wxBEGIN_EVENT_TABLE(Exporter, wxDialog)
 wxEND_EVENT_TABLE()
 
 Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& outputFile,
-                   const tCodecParams& params, const wxRect& cropRect, double startTime, double endTime)
+                   const tCodecParams& params, const wxRect& cropRect, double startTime, double endTime,
+                   int audioTrack)
     : wxDialog(parent, wxID_ANY, "Export progress...", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "ExportToFFMPEGDialog"),
       m_timer(this, iTimerId)
 {
     try {
         m_pStreamEncoder = std::make_unique<StreamEncoder>(inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8),
-                                                           params, cropRect, startTime, endTime);
+                                                           params, cropRect, startTime, endTime, audioTrack);
     } catch (...) {
         // The caller only learns that the export failed.
         m_pStreamEncoder.reset();

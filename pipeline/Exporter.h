@@ -22,9 +22,10 @@ enum {
 class Exporter : public wxDialog {
 public:
     // Builds the dialog and the conversion session; never throws because of the session
-    // (a failure makes Start() return EXPORT_FAILED). Times are seconds of the input.
+    // (a failure makes Start() return EXPORT_FAILED). Times are seconds of the input; audioTrack
+    // as StreamEncoder takes it.
     Exporter(wxWindow* parent, const wxString& inputFile, const wxString& outputFile, const tCodecParams& params,
-             const wxRect& cropRect, double startTime, double endTime);
+             const wxRect& cropRect, double startTime, double endTime, int audioTrack = 0);
     // Deletes the session, which finishes the output file.
     ~Exporter() override;
 

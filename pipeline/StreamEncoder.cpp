@@ -24,11 +24,11 @@ constexpr int iMaxStepsWithoutProgress = 100000;
 } // namespace
 
 StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params,
-                             const wxRect& cropRect, double startTime, double endTime)
+                             const wxRect& cropRect, double startTime, double endTime, int audioTrack)
     : m_outputPath(outputPath ? outputPath : ""), m_dStartTime(startTime), m_dEndTime(endTime)
 {
     try {
-        Open(inputPath, params, cropRect);
+        Open(inputPath, params, cropRect, audioTrack);
         PositionInputs();
     } catch (...) {
         // Nothing was converted: a file just created goes again.
@@ -40,11 +40,11 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
     }
 }
 
-void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRect& cropRect)
+void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRect& cropRect, int audioTrack)
 {
     if (params.bAudioEnabled) {
         try {
-            m_pAudioInput = std::make_unique<InputStream>(inputPath, false, true);
+            m_pAudioInput = std::make_unique<InputStream>(inputPath, false, true, audioTrack);
         } catch (...) {
             // No usable audio: the output simply gets none.
             m_pAudioInput.reset();

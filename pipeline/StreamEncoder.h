@@ -22,9 +22,11 @@ public:
     // the input at startTime (seconds from the start of the media). Paths are UTF-8.
     // cropRect is in input-picture pixels. An endTime of 0 or less, or at or past the end of
     // the media, converts to the end of what the file holds.
+    // audioTrack is the input's audio track by number (1 = first); 0 picks it as InputStream does.
+    // A track that is missing or cannot be decoded leaves the output without audio.
     // Throws a const char* message on failure; the output file is then removed.
     StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
-                  double startTime, double endTime);
+                  double startTime, double endTime, int audioTrack = 0);
     // Finishes the output file with whatever has been written so far; a file that got no
     // picture is removed.
     ~StreamEncoder();
@@ -51,7 +53,7 @@ private:
     enum { AUDIO_CHUNK_BYTES = 8192 };
 
     static void ApplyOutputLimits(tCodecParams& params);
-    void Open(const char* inputPath, tCodecParams params, const wxRect& cropRect);
+    void Open(const char* inputPath, tCodecParams params, const wxRect& cropRect, int audioTrack);
     void PositionInputs();
     bool IsVideoDone() const;
     bool IsAudioDone() const;

@@ -26,6 +26,7 @@ namespace {
 const char* const szUsage =
     "usage: tessaly-convert [--kind K] [--size WxH] [--fps N] [--video-bitrate B] [--quality Q]\n"
     "                       [--audio-bitrate B] [--sample-rate HZ] [--channels N] [--no-audio]\n"
+    "                       [--audio-track N (1 = the first audio track)]\n"
     "                       [--start S] [--end S] [--crop X,Y,W,H] [--quiet] INPUT OUTPUT\n";
 
 struct tKindName {
@@ -44,6 +45,7 @@ struct tOptions {
     bool bCrop = false;
     int piCrop[4] = {0, 0, 0, 0};
     bool bQuiet = false;
+    int iAudioTrack = 0; // 0: as the input marks it
     std::string input;
     std::string output;
 };
@@ -131,6 +133,11 @@ tOptions ParseArguments(int argc, char** argv)
             options.params.iAudioSampleRate = ParseInt(arg, value());
         } else if (arg == "--channels") {
             options.params.iAudioChannels = ParseInt(arg, value());
+        } else if (arg == "--audio-track") {
+            const char* szValue = value();
+            options.iAudioTrack = ParseInt(arg, szValue);
+            if (options.iAudioTrack < 1)
+                throw UsageError(arg + " wants a track number from 1, not '" + szValue + "'");
         } else if (arg == "--no-audio") {
             options.params.bAudioEnabled = false;
         } else if (arg == "--start") {
@@ -193,6 +200,13 @@ wxRect CropRectangle(const tOptions& options)
     return crop;
 }
 
+// A missing audio track is an error here; the conversion would quietly leave the audio out.
+void CheckAudioTrack(const tOptions& options)
+{
+    if (options.iAudioTrack > 0 && options.params.bAudioEnabled)
+        InputStream(options.input.c_str(), false, false, options.iAudioTrack);
+}
+
 class ProgressBar {
 public:
     explicit ProgressBar(bool bShown) : m_bShown(bShown) {}
@@ -248,7 +262,7 @@ int Convert(const tOptions& options)
     double dAudio = 0.0;
     {
         StreamEncoder encoder(options.input.c_str(), options.output.c_str(), options.params, crop, options.dStart,
-                              options.dEnd);
+                              options.dEnd, options.iAudioTrack);
         ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));
         while (!encoder.IsEnded()) {
             encoder.Encode();
@@ -283,6 +297,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
+        CheckAudioTrack(options);
         return Convert(options);
     } catch (const char* szMessage) {
         std::fprintf(stderr, "tessaly-convert: %s\n", szMessage);

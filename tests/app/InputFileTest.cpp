@@ -9,6 +9,7 @@
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -57,6 +58,7 @@ TEST_P(OpenInputTest, ShowsPropertiesFirstPictureAndTimeLine)
     EXPECT_GT(dDuration, 2.0);
     EXPECT_EQ(VideoInfo()->GetLabel(), wxString::Format("%s\n%.2lf sec", c.szVideo, dDuration));
     EXPECT_EQ(AudioInfo()->GetLabel(), c.szAudio);
+    EXPECT_FALSE(AudioTrackChoice()->IsShown()); // one audio track or none: nothing to pick
 
     EXPECT_EQ(RangeBar()->GetSelectionStart(), 0.0);
     EXPECT_EQ(RangeBar()->GetSelectionEnd(), dDuration);
@@ -118,6 +120,44 @@ TEST_F(InputFileTest, AnyFileTheLibrariesReadOpensWhateverItsName)
     ASSERT_THAT(OpenInput(path), ElementsAre(szOpenTitle));
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
     EXPECT_EQ(AudioInfo()->GetLabel(), "2 channel(s)\n44100Hz");
+}
+
+// two_audio_default_first.mkv: the first of its two audio tracks is marked default.
+TEST_F(InputFileTest, SeveralAudioTracksAreOfferedWithTheMarkedOneInUse)
+{
+    OpenInput(FixturePath("two_audio_default_first.mkv"));
+    wxChoice* pChoice = AudioTrackChoice();
+    ASSERT_TRUE(pChoice->IsShownOnScreen());
+    ASSERT_EQ(pChoice->GetCount(), 2u);
+    EXPECT_EQ(pChoice->GetString(0), "Track 1: aac, 2 ch, 44100 Hz, eng");
+    EXPECT_EQ(pChoice->GetString(1), "Track 2: aac, 1 ch, 22050 Hz");
+    EXPECT_EQ(pChoice->GetSelection(), 0);
+    EXPECT_EQ(AudioInfo()->GetLabel(), "2 channel(s)\n44100Hz");
+
+    // Whole, inside the input box, below the audio info and above the output box.
+    const wxRect choice = pChoice->GetScreenRect();
+    EXPECT_TRUE(pChoice->GetParent()->GetScreenRect().Contains(choice)) << choice.x << "," << choice.y;
+    EXPECT_GE(choice.width, pChoice->GetBestSize().x);
+    EXPECT_GT(choice.GetTop(), AudioInfo()->GetScreenRect().GetBottom());
+    EXPECT_LT(choice.GetBottom(), OutputField()->GetScreenRect().GetTop());
+    EXPECT_TRUE(SaveScreenshot("main-window-audio-tracks.png")); // for a person to look at
+
+    PressKey(pChoice, WXK_DOWN);
+    EXPECT_TRUE(WaitFor([this] { return AudioInfo()->GetLabel() == "1 channel(s)\n22050Hz"; }))
+        << AudioInfo()->GetLabel();
+    EXPECT_EQ(pChoice->GetSelection(), 1);
+
+    Menu(2000);
+    EXPECT_FALSE(pChoice->IsShown());
+    EXPECT_EQ(pChoice->GetCount(), 0u);
+
+    // A file opened again starts with its marked track.
+    OpenInput(FixturePath("two_audio_default_first.mkv"));
+    EXPECT_TRUE(pChoice->IsShownOnScreen());
+    EXPECT_EQ(pChoice->GetSelection(), 0);
+    EXPECT_EQ(AudioInfo()->GetLabel(), "2 channel(s)\n44100Hz");
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    EXPECT_FALSE(pChoice->IsShown());
 }
 
 class RefusedInputTest : public MainWindowFixture, public ::testing::WithParamInterface<const char*> {};

@@ -5,6 +5,7 @@
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
@@ -51,6 +52,11 @@ wxStaticText* MainWindowFixture::VideoInfo() const
 wxStaticText* MainWindowFixture::AudioInfo() const
 {
     return dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("audioInfo", Frame()));
+}
+
+wxChoice* MainWindowFixture::AudioTrackChoice() const
+{
+    return dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("audioTrack", Frame()));
 }
 
 wxString MainWindowFixture::Caption() const
@@ -101,6 +107,16 @@ void MouseClick(wxWindow* pWindow)
     simulator.MouseMove(ScreenCentre(pWindow));
     PumpEvents(30);
     simulator.MouseClick();
+    PumpEvents(100);
+}
+
+void PressKey(wxWindow* pWindow, int iKeyCode)
+{
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenCentre(pWindow));
+    pWindow->SetFocus();
+    PumpEvents(50);
+    simulator.Char(iKeyCode);
     PumpEvents(100);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 class wxButton;
+class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 class RangeBarCtrl;
@@ -38,6 +39,8 @@ bool WaitFor(const std::function<bool()>& condition, int iMilliseconds = 30000);
 void MouseClick(wxWindow* pWindow);
 // A real mouse drag between two points of the screen, in small steps.
 void MouseDrag(const wxPoint& from, const wxPoint& to);
+// A real key press in the window, after giving it the focus.
+void PressKey(wxWindow* pWindow, int iKeyCode);
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -51,6 +54,7 @@ protected:
     wxTextCtrl* OutputField() const;
     wxStaticText* VideoInfo() const;
     wxStaticText* AudioInfo() const;
+    wxChoice* AudioTrackChoice() const;
     wxString Caption() const;
     SelectCropCtrl* Preview() const;
     RangeBarCtrl* RangeBar() const;

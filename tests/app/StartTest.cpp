@@ -9,6 +9,7 @@
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
@@ -197,6 +198,23 @@ TEST_F(StartTest, CancelGivesItsMessageAndAFinishedShorterFile)
     EXPECT_LT(dDuration, dMediaTime - 2.0);
     EXPECT_EQ(DecodeErrors(output), "");
     EXPECT_TRUE(GStreamerPlays(output, szGStreamer3gp));
+}
+
+TEST_F(StartTest, ThePickedAudioTrackIsConverted)
+{
+    // two_audio_default_first.mkv: 440 Hz in the marked first track, 880 Hz in the second.
+    const std::string output = TempOutputDir() + "/second track.3gp";
+    OpenInput(FixturePath("two_audio_default_first.mkv"));
+    ChooseOutput(output);
+    PressKey(AudioTrackChoice(), WXK_DOWN);
+    ASSERT_EQ(AudioTrackChoice()->GetSelection(), 1);
+
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    const double dPicked = ToneEnergy(output, 880);
+    EXPECT_GT(dPicked, 0.0);
+    EXPECT_GT(dPicked, 100 * ToneEnergy(output, 440));
 }
 
 TEST_F(StartTest, AFailedConversionIsReported)

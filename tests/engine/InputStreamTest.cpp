@@ -105,7 +105,7 @@ TEST_P(EveryFixture, OpensWithItsPropertiesAndDuration)
     InputStream input(path.c_str(), false, false);
     const tMediaInfo info = input.GetInfo();
 
-    const int iAudio = LastStreamIndex(path, "audio");
+    const int iAudio = PlayedAudioStreamIndex(path);
     if (c.bAudioDecodable) {
         const nlohmann::json& stream = probe["streams"][iAudio];
         EXPECT_TRUE(input.IsAudioPresent());
@@ -156,7 +156,7 @@ TEST_P(EveryFixture, DecodesEveryPictureAndAllTheAudio)
     if (c.bAudioDecodable) {
         InputStream audio(path.c_str(), false, true);
         const tMediaInfo info = audio.GetInfo();
-        const long long iExpected = DecodedAudioBytesOf(path, LastStreamIndex(path, "audio"));
+        const long long iExpected = DecodedAudioBytesOf(path, PlayedAudioStreamIndex(path));
         const long long iDecoded = DecodeAllAudio(audio);
         // Within one audio frame (2048 samples at most here) and our last chunk's padding.
         const long long iTolerance = (2048 + 256) * 2LL * info.iChannels;
@@ -210,6 +210,91 @@ TEST(InputStream, RefusesWhatItCannotRead)
             << c.szFixture;
     }
     EXPECT_EQ("Can't open input file.", ThrownText([] { InputStream(nullptr, false, false); }));
+}
+
+namespace {
+// two_audio_default_first.mkv with its audio marks rewritten (-disposition:a as given).
+std::string RemarkedTwoAudio(const std::string& name, const std::string& disposition)
+{
+    const std::string out = TempOutputDir() + "/" + name;
+    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i",
+                                        FixturePath("two_audio_default_first.mkv"), "-map", "0", "-c", "copy",
+                                        "-disposition:a", disposition, out});
+    return r.iExitCode == 0 ? out : "";
+}
+} // namespace
+
+TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLast)
+{
+    const std::string allMarked = RemarkedTwoAudio("all_default.mkv", "default");
+    const std::string noneMarked = RemarkedTwoAudio("none_default.mkv", "0");
+    ASSERT_FALSE(allMarked.empty());
+    ASSERT_FALSE(noneMarked.empty());
+    const struct {
+        std::string path;
+        int iTrack;  // asked for
+        int iStream; // the stream that must be decoded
+    } kCases[] = {
+        {FixturePath("two_audio_default_first.mkv"), 0, 1},
+        {FixturePath("two_audio_default_first.mkv"), 1, 1},
+        {FixturePath("two_audio_default_first.mkv"), 2, 2},
+        {allMarked, 0, 2},
+        {noneMarked, 0, 2},
+        // In MP4 the mark is the track's "enabled" bit: players take that track.
+        {FixturePath("two_audio.mp4"), 0, 1},
+        {FixturePath("two_audio.mp4"), 2, 2},
+        {FixturePath("h264_aac_25.mp4"), 1, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path + " track " + std::to_string(c.iTrack));
+        const nlohmann::json probe = ProbeFile(c.path);
+        ASSERT_FALSE(probe.is_null());
+        const nlohmann::json& stream = probe["streams"][c.iStream];
+        InputStream audio(c.path.c_str(), false, true, c.iTrack);
+        EXPECT_EQ(c.iStream, audio.GetAudioTrack()) << "video is stream 0";
+        EXPECT_EQ(std::atoi(stream["sample_rate"].get<std::string>().c_str()), audio.GetInfo().iSampleRate);
+        EXPECT_EQ(stream["channels"].get<int>(), audio.GetInfo().iChannels);
+        // What is decoded is that stream, not only its description.
+        EXPECT_NEAR(static_cast<double>(DecodedAudioBytesOf(c.path, c.iStream)),
+                    static_cast<double>(DecodeAllAudio(audio)), 256 * 2 * audio.GetInfo().iChannels);
+    }
+}
+
+TEST(InputStream, AudioTracksAreListedWithTheirProperties)
+{
+    InputStream both(FixturePath("two_audio_default_first.mkv").c_str(), false, false);
+    EXPECT_EQ(2, both.GetAudioTrackCount());
+    EXPECT_EQ("aac, 2 ch, 44100 Hz, eng", both.GetAudioTrackDescription(1));
+    EXPECT_EQ("aac, 1 ch, 22050 Hz", both.GetAudioTrackDescription(2));
+    EXPECT_EQ("", both.GetAudioTrackDescription(0));
+    EXPECT_EQ("", both.GetAudioTrackDescription(3));
+
+    // Muxers write "und" for no language.
+    EXPECT_EQ("aac, 1 ch, 22050 Hz", InputStream(FixturePath("two_audio.mp4").c_str(), false, false, 2)
+                                         .GetAudioTrackDescription(2));
+    // Listed whether skipped or not decodable; only a decoded track is in use.
+    InputStream videoOnly(FixturePath("two_audio.mp4").c_str(), true, false);
+    EXPECT_EQ(2, videoOnly.GetAudioTrackCount());
+    EXPECT_EQ(0, videoOnly.GetAudioTrack());
+    InputStream undecodable(FixturePath("undecodable_audio.avi").c_str(), false, false);
+    EXPECT_EQ(1, undecodable.GetAudioTrackCount());
+    EXPECT_EQ(0, undecodable.GetAudioTrack());
+    EXPECT_EQ(0, InputStream(FixturePath("video_only.mp4").c_str(), false, false).GetAudioTrackCount());
+}
+
+TEST(InputStream, AudioTrackOutOfRangeIsRefused)
+{
+    const struct {
+        const char* szFixture;
+        int iTrack;
+    } kCases[] = {{"two_audio.mp4", 3}, {"two_audio.mp4", -1}, {"video_only.mp4", 1}};
+    for (const auto& c : kCases) {
+        const std::string path = FixturePath(c.szFixture);
+        EXPECT_EQ("Audio track not present.", ThrownText([&] { InputStream(path.c_str(), false, false, c.iTrack); }))
+            << c.szFixture << " " << c.iTrack;
+        // Without audio the number plays no part.
+        EXPECT_EQ("", ThrownText([&] { InputStream(path.c_str(), true, false, c.iTrack); }));
+    }
 }
 
 TEST(InputStream, DamagedFilesDecodeWhatTheyCan)

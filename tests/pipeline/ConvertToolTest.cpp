@@ -85,6 +85,26 @@ TEST(ConvertTool, ThreeGpLimitsKeepTheStreamsInStep)
     EXPECT_NEAR(MeasureStream(output, "a:0").dDuration, video.dDuration, 0.15);
 }
 
+// two_audio_default_first.mkv: 440 Hz in the first track, which is marked default; 880 Hz in the second.
+TEST(ConvertTool, TheAudioTrackIsTheMarkedOneOrTheOneAskedFor)
+{
+    const struct {
+        std::vector<std::string> options;
+        double dTone;
+        double dOther;
+    } cases[] = {{{}, 440, 880}, {{"--audio-track", "1"}, 440, 880}, {{"--audio-track", "2"}, 880, 440}};
+    for (const auto& c : cases) {
+        const std::string output = OutputPath("track.3gp");
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--end", "2", FixturePath("two_audio_default_first.mkv"), output});
+        const CommandResult r = RunTool(args);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const double dTone = ToneEnergy(output, c.dTone);
+        EXPECT_GT(dTone, 100 * ToneEnergy(output, c.dOther)) << c.dTone << " Hz";
+        EXPECT_GT(dTone, 0.0);
+    }
+}
+
 TEST(ConvertTool, BadArgumentsGiveTheUsage)
 {
     const std::string in = FixturePath("h264_aac_25.mp4");
@@ -93,6 +113,8 @@ TEST(ConvertTool, BadArgumentsGiveTheUsage)
         {}, {in}, {in, out, "extra"}, {"--bogus", in, out}, {"--kind", "avi", in, out}, {"--size", "176", in, out},
         {"--size", "176x", in, out}, {"--fps", "fifteen", in, out}, {"--quality", "21", in, out},
         {"--start", "1s", in, out}, {"--crop", "1,2,3", in, out}, {in, out, "--end"},
+        {"--audio-track", "0", in, out}, {"--audio-track", "-1", in, out}, {"--audio-track", "1.5", in, out},
+        {in, out, "--audio-track"},
     };
     for (const auto& args : cases) {
         const CommandResult r = RunTool(args);
@@ -119,6 +141,9 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
          "tessaly-convert: Can't create output stream with this parameters.\n"},
         {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, nullptr},
         {{good, good}, "tessaly-convert: input and output are the same file\n"},
+        {{"--audio-track", "2", good, OutputPath("x.3gp")}, "tessaly-convert: Audio track not present.\n"},
+        {{"--audio-track", "3", FixturePath("two_audio_default_first.mkv"), OutputPath("x.3gp")},
+         "tessaly-convert: Audio track not present.\n"},
         {{good, OutputPath("no_such_dir/x.3gp")}, nullptr},
     };
     const std::string before = FileContent(good);

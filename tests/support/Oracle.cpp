@@ -1,8 +1,11 @@
 #include "Oracle.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -75,6 +78,24 @@ long long DecodedAudioBytes(const std::string& path)
     const CommandResult r = RunCommand({"sh", "-c", "ffmpeg -nostdin -v error -i \"$0\" -map 0:a:0 -f s16le - | wc -c",
                                         path});
     return r.iExitCode == 0 ? std::atoll(r.output.c_str()) : -1;
+}
+
+double ToneEnergy(const std::string& path, double dFrequency)
+{
+    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1",
+                                        "-ar", "8000", "-f", "s16le", "-"});
+    if (r.iExitCode != 0)
+        return -1.0;
+    const double dStep = 2 * M_PI * dFrequency / 8000;
+    double dCos = 0.0;
+    double dSin = 0.0;
+    for (size_t i = 0; i + 1 < r.output.size(); i += 2) {
+        int16_t iSample;
+        std::memcpy(&iSample, r.output.data() + i, 2);
+        dCos += iSample * std::cos(dStep * static_cast<double>(i / 2));
+        dSin += iSample * std::sin(dStep * static_cast<double>(i / 2));
+    }
+    return dCos * dCos + dSin * dSin;
 }
 
 bool GStreamerPlays(const std::string& path, const std::string& pipelineAfterSource)

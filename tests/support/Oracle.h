@@ -21,6 +21,9 @@ nlohmann::json ProbeFrames(const std::string& path, const std::string& streamSel
 std::string DecodeErrors(const std::string& path);
 // The number of bytes of interleaved S16 audio ffmpeg decodes from the first audio stream.
 long long DecodedAudioBytes(const std::string& path);
+// The energy of a tone in the file's first audio stream as ffmpeg decodes it (mono, 8 kHz);
+// -1 when ffmpeg fails. Compare two frequencies to tell which one sounds.
+double ToneEnergy(const std::string& path, double dFrequency);
 // True when gst-launch-1.0 plays the file to its end through the given pipeline tail,
 // e.g. "qtdemux name=d d.video_0 ! queue ! avdec_h263 ! fakesink".
 bool GStreamerPlays(const std::string& path, const std::string& pipelineAfterSource);

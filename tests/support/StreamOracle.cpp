@@ -24,6 +24,22 @@ int LastStreamIndex(const std::string& path, const std::string& codecType)
     return iLast;
 }
 
+int PlayedAudioStreamIndex(const std::string& path)
+{
+    const nlohmann::json probe = ProbeFile(path);
+    if (probe.is_null())
+        return -1;
+    int iMarked = -1;
+    int iMarkedCount = 0;
+    for (const auto& stream : probe["streams"])
+        if (stream.value("codec_type", "") == "audio" && stream.contains("disposition") &&
+            stream["disposition"].value("default", 0) == 1) {
+            iMarked = stream.value("index", -1);
+            ++iMarkedCount;
+        }
+    return iMarkedCount == 1 ? iMarked : LastStreamIndex(path, "audio");
+}
+
 long long CountedFrames(const std::string& path, int iStream)
 {
     const CommandResult r = RunCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams",

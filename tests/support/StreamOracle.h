@@ -7,6 +7,9 @@
 
 // Index of the last stream of a kind ("audio", "video"), as a player of the file picks it; -1 if none.
 int LastStreamIndex(const std::string& path, const std::string& codecType);
+// Index of the audio stream a player picks: the one the file marks as default when the mark
+// singles one out, else the last; -1 if none.
+int PlayedAudioStreamIndex(const std::string& path);
 // Pictures ffprobe -count_frames decodes from the stream.
 long long CountedFrames(const std::string& path, int iStream);
 // Bytes of interleaved S16 audio (the stream's own rate and channels) ffmpeg decodes from it.
