@@ -398,7 +398,8 @@ void MainFrame::OpenInput(const wxString& path)
 
     ShowAudioTracks(probe);
     m_pVideoInfoText->SetLabel(
-        wxString::Format("%ix%i, %i fps\n%.2lf sec", info.iWidth, info.iHeight, iFps, dDuration));
+        wxString::Format("%ix%i, %i fps\n%.2lf sec%s", info.iWidth, info.iHeight, iFps, dDuration,
+                         probe.IsCutShort() ? " (file cut short)" : ""));
 
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     UpdateOutFormatCaption();

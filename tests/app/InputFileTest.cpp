@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "GuiTest.h"
 #include "MainWindowFixture.h"
+#include "Oracle.h"
 #include "PreviewCheck.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
@@ -55,7 +56,8 @@ TEST_P(OpenInputTest, ShowsPropertiesFirstPictureAndTimeLine)
 
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
     const double dDuration = RangeBar()->GetMediaTime();
-    EXPECT_GT(dDuration, 2.0);
+    // The whole media, to its last frame.
+    EXPECT_NEAR(dDuration, std::stod(ProbeFile(path)["format"]["duration"].get<std::string>()), 1e-3);
     EXPECT_EQ(VideoInfo()->GetLabel(), wxString::Format("%s\n%.2lf sec", c.szVideo, dDuration));
     EXPECT_EQ(AudioInfo()->GetLabel(), c.szAudio);
     EXPECT_FALSE(AudioTrackChoice()->IsShown()); // one audio track or none: nothing to pick
@@ -86,6 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}}));
 
 using InputFileTest = MainWindowFixture;
+
+TEST_F(InputFileTest, AFileCutShortShowsWhatItHoldsAndSaysSo)
+{
+    OpenInput(FixturePath("truncated_faststart_50.mp4"));
+    const double dDuration = RangeBar()->GetMediaTime();
+    EXPECT_GT(dDuration, 2.5);
+    EXPECT_LT(dDuration, 3.5); // the file announces 6 s
+    EXPECT_EQ(VideoInfo()->GetLabel(), wxString::Format("320x240, 25 fps\n%.2lf sec (file cut short)", dDuration));
+}
 
 TEST_F(InputFileTest, TheFirstPreviewIsTheFrameAtHalfTheDuration)
 {
