@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -436,4 +437,42 @@ TEST(InputStream, PacketsOfManyAudioFramesDecodeWhole)
     const long long iExpected = DecodedAudioBytesOf(original, LastStreamIndex(original, "audio"));
     InputStream audio(path.c_str(), false, true);
     EXPECT_NEAR(static_cast<double>(iExpected), static_cast<double>(DecodeAllAudio(audio)), 256 * 2);
+}
+
+TEST(InputStream, DurationIsWhatTheFileHolds)
+{
+    // No duration in the container: the packets are counted to the end (75 pictures of 0.04 s).
+    const InputStream raw(FixturePath("raw_h264.h264").c_str(), false, false);
+    EXPECT_NEAR(3.0, raw.GetDuration(), 1e-3);
+    EXPECT_FALSE(raw.IsCutShort());
+    // Cut in the middle: the index announces 6 s, the data ends near 3 s.
+    const InputStream cut(FixturePath("truncated_faststart_50.mp4").c_str(), false, false);
+    EXPECT_TRUE(cut.IsCutShort());
+    EXPECT_NEAR(6.0, cut.GetClaimedDuration(), 1e-3);
+    EXPECT_GT(cut.GetDuration(), 2.5);
+    EXPECT_LT(cut.GetDuration(), 3.5);
+}
+
+TEST(InputStream, AHoleInTheSoundBecomesSilence)
+{
+    const std::string path = FixturePath("audio_gap.mkv");
+    InputStream audio(path.c_str(), false, true);
+    std::vector<int16_t> samples(8000 * 4);
+    const int iBytes = audio.ReadAudio(samples.data(), static_cast<int>(samples.size() * 2));
+    EXPECT_NEAR(3.0 * 8000 * 2, iBytes, 2 * 128);
+    const auto rms = [&](double dFrom, double dTo) {
+        double dSum = 0.0;
+        for (int i = static_cast<int>(dFrom * 8000); i < static_cast<int>(dTo * 8000); ++i)
+            dSum += double(samples[i]) * samples[i];
+        return std::sqrt(dSum / ((dTo - dFrom) * 8000));
+    };
+    EXPECT_GT(rms(0.1, 1.0), 1000.0);
+    EXPECT_EQ(0.0, rms(1.05, 2.03));
+    // What follows the hole is where its timestamps put it: ffmpeg's decode runs the hole
+    // together, so its sample at t - 1.024 s is ours at t.
+    const CommandResult pcm = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-"});
+    const int16_t* pFfmpeg = reinterpret_cast<const int16_t*>(pcm.output.data());
+    ASSERT_GT(pcm.output.size(), size_t(2 * (1.176 * 8000 + 256)));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(pFfmpeg[int(1.176 * 8000) + i], samples[int(2.2 * 8000) + i]) << i;
 }
