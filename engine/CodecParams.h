@@ -17,6 +17,14 @@ enum enumOutputCodec : int32_t {
     OUTPUT_FLV = 9,
 };
 
+// How the crop rectangle becomes the output picture: whole and in its own shape with black bars
+// (fit), the output's shape cut from its middle (fill), or stretched to the output (stretch).
+enum enumPictureFit : int32_t {
+    PICTURE_FIT = 0,
+    PICTURE_FILL = 1,
+    PICTURE_STRETCH = 2,
+};
+
 struct tCodecParams {
     int32_t iAudioBitrate;
     int32_t iAudioChannels;
@@ -28,6 +36,7 @@ struct tCodecParams {
     int32_t iHeight;
     bool bAudioEnabled;
     enumOutputCodec eOutputCodec;
+    enumPictureFit ePictureFit = PICTURE_FIT;
 };
 
 struct tAudioParamsMP4 {
