@@ -28,16 +28,17 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
         const double dTarget = m_pInput->GetStartTime() + seconds;
         if (!m_pInput->SeekAccurate(dTarget))
             return result;
-        // The seek settles on the last frame when the video ends before the time asked for;
-        // that frame is not the picture at this time.
-        if (m_pInput->IsAllDataReaded() && m_pInput->GetVideoPosition() < dTarget)
-            return result;
         FramePtr frame;
         while (!frame) {
             if (m_pInput->IsAllMediaEnded())
                 return result;
             frame.reset(m_pInput->DecodeNextVideoFrame());
         }
+        // The seek settles on the last picture when the video ends before the time asked for;
+        // past the end of that picture nothing is on screen.
+        const double dLength = m_pInput->GetVideoFrameLength() > 0.0 ? m_pInput->GetVideoFrameLength() : 1.0 / info.dFps;
+        if (m_pInput->IsVideoEnded() && m_pInput->GetVideoPosition() + dLength < dTarget)
+            return result;
         if (!m_pConverter) {
             const ConvertParams params{info.iWidth, info.iHeight, info.ePixelFormat,
                                        info.iWidth, info.iHeight, AV_PIX_FMT_RGB24};

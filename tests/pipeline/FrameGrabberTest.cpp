@@ -57,6 +57,12 @@ TEST(FrameGrabber, InvalidPastTheEndAndForUnopenableFiles)
     FrameGrabber grabber(FixturePath("h264_aac_25.mp4"));
     EXPECT_FALSE(grabber.GrabFrame(60.0).IsOk());
     EXPECT_TRUE(grabber.GrabFrame(2.0).IsOk()); // still usable afterwards
+    // The last picture (5.96 s) is on screen to the end of the media, and the last of a slide
+    // show for its whole two seconds.
+    EXPECT_TRUE(grabber.GrabFrame(5.99).IsOk());
+    EXPECT_FALSE(grabber.GrabFrame(6.1).IsOk());
+    FrameGrabber slides(FixturePath("slideshow.mp4"));
+    EXPECT_TRUE(slides.GrabFrame(9.5).IsOk());
 
     for (const char* szName : {"not_media.mp4", "empty.mp4", "audio_only.m4a", "no_such_file.mp4"}) {
         FrameGrabber broken(FixturePath(szName));
