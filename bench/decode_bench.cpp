@@ -32,7 +32,7 @@ int main(int argc, char** argv)
                 iAudioBytes += sizeof chunk;
             } else if (AVFrame* pFrame = video.DecodeNextVideoFrame()) {
                 ++iFrames;
-                av_free(pFrame);
+                av_frame_free(&pFrame);
             }
         }
         const tMediaInfo info = video.GetInfo();

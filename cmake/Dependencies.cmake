@@ -3,7 +3,7 @@
 #   Tessaly::wx        - wxWidgets base, core, adv (GTK3)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET
-  libavformat libavcodec libavutil libswscale libswresample)
+  libavformat libavcodec libavutil libswscale libswresample libavfilter)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS adv core base)
 add_library(tessaly_wx INTERFACE)

@@ -204,11 +204,24 @@ void InputStream::GetVideoStreamInfo()
         m_Info.dFps = -1.0;
         return;
     }
-    m_Info.iWidth = m_pVideoCodec->width;
-    m_Info.iHeight = m_pVideoCodec->height;
+    m_Info.iStoredWidth = m_pVideoCodec->width;
+    m_Info.iStoredHeight = m_pVideoCodec->height;
     m_Info.ePixelFormat = m_pVideoCodec->pix_fmt;
 
-    const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
+    AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
+    const AVRational sar = av_guess_sample_aspect_ratio(m_pFormatContext.get(), pStream, nullptr);
+    m_Info.dSampleAspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+    size_t iMatrixSize = 0;
+    const uint8_t* pMatrix = av_stream_get_side_data(pStream, AV_PKT_DATA_DISPLAYMATRIX, &iMatrixSize);
+    m_Info.orientation = OrientationFromDisplayMatrix(
+        pMatrix && iMatrixSize >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(pMatrix) : nullptr);
+    // As a player shows it: turned upright, its pixels made square by widening or narrowing.
+    const bool bTurned = m_Info.orientation.bTranspose;
+    const double dUprightAspect = bTurned ? 1.0 / m_Info.dSampleAspect : m_Info.dSampleAspect;
+    m_Info.iHeight = bTurned ? m_Info.iStoredWidth : m_Info.iStoredHeight;
+    m_Info.iWidth = std::max(1, static_cast<int>(std::lround((bTurned ? m_Info.iStoredHeight : m_Info.iStoredWidth) *
+                                                             dUprightAspect)));
+
     m_Info.dFps = PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate),
                                   RateOf(m_pVideoCodec->framerate));
 
@@ -279,7 +292,7 @@ int InputStream::GetVideoFrameBufferSize() const
 {
     if (!IsVideoPresent())
         return 0;
-    return std::max(0, av_image_get_buffer_size(m_Info.ePixelFormat, m_Info.iWidth, m_Info.iHeight, 1));
+    return std::max(0, av_image_get_buffer_size(m_Info.ePixelFormat, m_Info.iStoredWidth, m_Info.iStoredHeight, 1));
 }
 
 bool InputStream::IsAudioEnded() const
@@ -568,16 +581,18 @@ void InputStream::DrainVideo()
 FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
 {
     // Streams may change picture size midway; callers size their buffers from GetInfo().
-    if (frame->width == m_Info.iWidth && frame->height == m_Info.iHeight && frame->format == m_Info.ePixelFormat)
+    if (frame->width == m_Info.iStoredWidth && frame->height == m_Info.iStoredHeight &&
+        frame->format == m_Info.ePixelFormat)
         return frame;
     m_pScaler.reset(sws_getCachedContext(m_pScaler.release(), frame->width, frame->height,
-                                         static_cast<AVPixelFormat>(frame->format), m_Info.iWidth, m_Info.iHeight,
+                                         static_cast<AVPixelFormat>(frame->format), m_Info.iStoredWidth,
+                                         m_Info.iStoredHeight,
                                          m_Info.ePixelFormat, SWS_BICUBIC, nullptr, nullptr, nullptr));
     FramePtr scaled(av_frame_alloc());
     if (!scaled)
         throw "Can't allocate new video frame.";
-    scaled->width = m_Info.iWidth;
-    scaled->height = m_Info.iHeight;
+    scaled->width = m_Info.iStoredWidth;
+    scaled->height = m_Info.iStoredHeight;
     scaled->format = m_Info.ePixelFormat;
     if (!m_pScaler || av_frame_get_buffer(scaled.get(), 0) < 0)
         throw "Can't allocate new video frame.";
@@ -588,7 +603,6 @@ FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
 
 AVFrame* InputStream::DecodeNextVideoFrame()
 {
-    m_pHandedOutFrame.reset(); // the previous picture's planes go back to the decoder
     if (!IsVideoPresent())
         return nullptr;
     DecodeIntoFrameQueue();
@@ -624,30 +638,6 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
 
 AVFrame* InputStream::HandOut(FramePtr frame)
 {
-    // The caller gets a bare copy of the header; the references stay here.
-    AVFrame* pHeader = av_frame_alloc();
-    if (!pHeader)
-        throw "Can't allocate new video frame.";
-    pHeader->format = frame->format;
-    pHeader->width = frame->width;
-    pHeader->height = frame->height;
-    std::copy(std::begin(frame->data), std::end(frame->data), std::begin(pHeader->data));
-    std::copy(std::begin(frame->linesize), std::end(frame->linesize), std::begin(pHeader->linesize));
-    pHeader->key_frame = frame->key_frame;
-    pHeader->pict_type = frame->pict_type;
-    pHeader->sample_aspect_ratio = frame->sample_aspect_ratio;
-    pHeader->pts = frame->pts;
-    pHeader->pkt_duration = frame->pkt_duration;
-    pHeader->pkt_dts = frame->pkt_dts;
-    pHeader->best_effort_timestamp = frame->best_effort_timestamp;
-    pHeader->interlaced_frame = frame->interlaced_frame;
-    pHeader->top_field_first = frame->top_field_first;
-    pHeader->color_range = frame->color_range;
-    pHeader->color_primaries = frame->color_primaries;
-    pHeader->color_trc = frame->color_trc;
-    pHeader->colorspace = frame->colorspace;
-    pHeader->chroma_location = frame->chroma_location;
-
     m_dVideoFrameLength = frame->pkt_duration > 0 ? StreamTime(m_iVideoStream, frame->pkt_duration) : 0.0;
     double dTime = 0.0;
     if (PictureTime(*frame, dTime)) {
@@ -661,8 +651,7 @@ AVFrame* InputStream::HandOut(FramePtr frame)
         m_dVideoPosition = dTime;
         m_bVideoTimeKnown = true;
     }
-    m_pHandedOutFrame = std::move(frame);
-    return pHeader;
+    return frame.release();
 }
 
 void InputStream::DecodeAudioStep()

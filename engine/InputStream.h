@@ -62,9 +62,8 @@ public:
     bool IsAllMediaEnded() const { return IsAudioEnded() && IsVideoEnded(); }
 
     // The next decoded picture, or null when this call produced none (IsVideoEnded() tells
-    // whether more will come). The caller frees the frame with av_free (av_frame_free works
-    // too: it holds no references); its planes belong to this input and stay valid until
-    // the next DecodeNextVideoFrame or seek on it.
+    // whether more will come). The caller owns the frame and its references to the decoder's
+    // picture buffers, and frees it with av_frame_free.
     AVFrame* DecodeNextVideoFrame();
     // Fills exactly `bytes` bytes of `buffer` with the next audio; silence after the end.
     void DecodeNextAudioFrame(void* buffer, int bytes) { ReadAudio(buffer, bytes); }
@@ -148,7 +147,6 @@ private:
     FramePtr m_pDecodedAudio;        // what the audio decoder's output is received into
     DecodedAudioConverter m_AudioConverter;
     SwsContextPtr m_pScaler;         // for pictures that differ from the announced size
-    FramePtr m_pHandedOutFrame;      // holds the planes of the picture last handed out
     bool m_bAudioDrained = false;    // the audio decoder has given all it held at the end
     // Decoded audio is laid on the stream's clock: gaps become silence. The clock time at the
     // end of what was queued (NaN before the first frame), where the first frame must start

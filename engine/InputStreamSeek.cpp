@@ -58,7 +58,6 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_VideoPackets.Flush();
         m_VideoFrames.Flush();
         m_pDecodedFrame.reset();
-        m_pHandedOutFrame.reset();
         m_bVideoDrained = false;
         m_dVideoPosition = time;
         m_dVideoOffset = 0.0;

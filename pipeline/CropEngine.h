@@ -1,6 +1,6 @@
 #pragma once
 // The frame-processing engine of a conversion: keeps the user's crop rectangle of each
-// picture and stretches it to the whole output picture.
+// picture and places it in the output picture as the picture fit asks.
 
 #include "FrameProcessingEngine.h"
 
@@ -8,13 +8,12 @@
 
 class CropEngine : public FrameProcessingEngine {
 public:
-    // cropRect: the part of the source picture to keep, in source pixels. A rectangle that is
-    // empty or reaches outside the picture makes every ProcessFrame throw.
+    // cropRect: the part of the picture to keep, in pixels of the picture as shown (upright,
+    // square pixels: tMediaInfo's iWidth x iHeight). dOutPixelAspect: the shape of an output
+    // pixel as players show it. A rectangle that is empty or reaches outside the picture
+    // throws "Can't convert from RGB colorspace to output colorspace.".
+    CropEngine(const tMediaInfo& input, const wxRect& cropRect, int iOutWidth, int iOutHeight,
+               double dOutPixelAspect, enumPictureFit eFit);
+    // An upright, square-pixel source, stretched.
     CropEngine(const ConvertParams& params, const wxRect& cropRect);
-
-protected:
-    void PreProcessFrame(AVFrame& picture) override;
-
-private:
-    wxRect m_cropRect;
 };

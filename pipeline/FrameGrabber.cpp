@@ -1,10 +1,13 @@
 #include "FrameGrabber.h"
 
-#include "AVFrameConverter.h"
 #include "FFmpegPtr.h"
 #include "InputStream.h"
+#include "PictureFilter.h"
 
 #include <wx/image.h>
+
+#include <cstring>
+#include <string>
 
 FrameGrabber::FrameGrabber(const wxString& fileName)
 {
@@ -39,15 +42,24 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
         const double dLength = m_pInput->GetVideoFrameLength() > 0.0 ? m_pInput->GetVideoFrameLength() : 1.0 / info.dFps;
         if (m_pInput->IsVideoEnded() && m_pInput->GetVideoPosition() + dLength < dTarget)
             return result;
-        if (!m_pConverter) {
-            const ConvertParams params{info.iWidth, info.iHeight, info.ePixelFormat,
-                                       info.iWidth, info.iHeight, AV_PIX_FMT_RGB24};
-            m_pConverter = std::make_unique<AVFrameConverter>(params);
+        if (!m_pFilter) {
+            // Scaled to the shape shown, then turned upright; the colours by the picture's own
+            // matrix and range.
+            const bool bTurned = info.orientation.bTranspose;
+            const std::string size = bTurned ? std::to_string(info.iHeight) + ":" + std::to_string(info.iWidth)
+                                             : std::to_string(info.iWidth) + ":" + std::to_string(info.iHeight);
+            m_pFilter = std::make_unique<PictureFilter>(
+                tFilterInput{info.iStoredWidth, info.iStoredHeight, info.ePixelFormat, AVRational{1, 1}},
+                "scale=" + size + ":flags=bicubic,format=rgb24," + OrientationFilters(info.orientation) + "format=rgb24");
         }
+        const FramePtr rgb = m_pFilter->Filter(*frame);
+        if (!rgb || rgb->width != info.iWidth || rgb->height != info.iHeight)
+            return result;
         wxImage image(info.iWidth, info.iHeight, false);
-        if (m_pConverter->convert(frame.get(), image.GetData(),
-                                  info.iWidth * info.iHeight * 3))
-            result = wxBitmap(image);
+        for (int y = 0; y < info.iHeight; ++y)
+            std::memcpy(image.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
+                        size_t(info.iWidth) * 3);
+        result = wxBitmap(image);
     } catch (const char*) {
         // Engine failures end the grab with the invalid bitmap.
     }

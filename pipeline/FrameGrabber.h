@@ -7,7 +7,7 @@
 #include <memory>
 
 class InputStream;
-class AVFrameConverter;
+class PictureFilter;
 
 class FrameGrabber {
 public:
@@ -18,11 +18,12 @@ public:
     FrameGrabber(const FrameGrabber&) = delete;
     FrameGrabber& operator=(const FrameGrabber&) = delete;
 
-    // The picture at seconds from the start of the media, at the video's own size;
+    // The picture at seconds from the start of the media, upright and in its own shape at the
+    // size the input reports (tMediaInfo's iWidth x iHeight);
     // an invalid bitmap (IsOk() false) when none can be had.
     wxBitmap GrabFrame(double seconds);
 
 private:
     std::unique_ptr<InputStream> m_pInput;
-    std::unique_ptr<AVFrameConverter> m_pConverter;
+    std::unique_ptr<PictureFilter> m_pFilter; // stored picture -> upright RGB as shown
 };

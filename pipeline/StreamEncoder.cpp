@@ -74,11 +74,12 @@ void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRec
     ApplyOutputLimits(params);
     m_pOutput = std::make_unique<OutputStream>(m_outputPath.c_str(), params);
 
-    const ConvertParams convertParams{videoInfo.iWidth, videoInfo.iHeight, videoInfo.ePixelFormat,
-                                      params.iWidth, params.iHeight, AV_PIX_FMT_YUV420P};
     m_dInputFps = videoInfo.dFps;
     m_dOutputFps = params.iFps;
-    m_pEngine = std::make_unique<CropEngine>(convertParams, cropRect);
+    // H.263's picture formats have pixels of 12:11; the other kinds write square ones.
+    const bool bH263 = params.eOutputCodec == OUTPUT_3GP || params.eOutputCodec == OUTPUT_3G2;
+    m_pEngine = std::make_unique<CropEngine>(videoInfo, cropRect, params.iWidth, params.iHeight,
+                                             bH263 ? 12.0 / 11.0 : 1.0, params.ePictureFit);
 
     if (m_pAudioInput) {
         const tMediaInfo audioInfo = m_pAudioInput->GetInfo();

@@ -232,8 +232,8 @@ TEST_F(StartTest, AFailedConversionIsReported)
 
 TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
 {
-    // Cut in the middle: the second half has no pictures to show.
-    const std::string input = FixturePath("truncated_faststart_50.mp4");
+    // The pictures end after 1 s, the sound after 3 s: at the end nothing is on screen.
+    const std::string input = FixturePath("short_video_long_audio.mp4");
     ASSERT_THAT(OpenInput(input), ElementsAre("Select input video file"));
     const std::string output = TempOutputDir() + "/whole picture.3gp";
     ChooseOutput(output);
@@ -243,8 +243,8 @@ TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
     DialogScript script;
     script.Then(LetItRun()).Then(Press(wxID_CANCEL));
     EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
-    const wxImage converted = FfmpegFrame(output, 1.0);
-    wxImage original = FfmpegFrame(input, 1.0);
+    const wxImage converted = FfmpegFrame(output, 0.5);
+    wxImage original = FfmpegFrame(input, 0.5);
     ASSERT_TRUE(converted.IsOk());
     ASSERT_TRUE(original.IsOk());
     original.Rescale(converted.GetWidth(), converted.GetHeight(), wxIMAGE_QUALITY_HIGH);

@@ -28,7 +28,7 @@ double NextPictureTime(InputStream& input)
     while (!(pFrame = input.DecodeNextVideoFrame()))
         if (input.IsVideoEnded())
             return -1.0;
-    av_free(pFrame);
+    av_frame_free(&pFrame);
     return input.GetVideoPosition();
 }
 

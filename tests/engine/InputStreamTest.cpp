@@ -41,7 +41,7 @@ long long DecodeAllPictures(InputStream& input, bool* pbMatchInfo = nullptr)
             if (pbMatchInfo && (pFrame->width != info.iWidth || pFrame->height != info.iHeight ||
                                 pFrame->format != info.ePixelFormat))
                 *pbMatchInfo = false;
-            av_free(pFrame);
+            av_frame_free(&pFrame);
         }
     }
     return iFrames;
@@ -338,7 +338,7 @@ TEST(InputStream, PositionIsThatOfTheStreamsPresent)
     InputStream video(path.c_str(), true, false);
     InputStream audio(path.c_str(), false, true);
     for (int i = 0; i < 30; ++i) {
-        av_free(video.DecodeNextVideoFrame());
+        FramePtr(video.DecodeNextVideoFrame());
         char chunk[8192];
         audio.DecodeNextAudioFrame(chunk, sizeof chunk);
     }

@@ -54,12 +54,13 @@ TEST_F(CropEngineTest, CropInsideOneQuadrantFillsThePictureWithItsColour)
 
 TEST_F(CropEngineTest, CropAcrossTheCentreStretchesItsQuadrants)
 {
-    // 50 pixels of each quadrant in each direction: the borders land mid-picture at 88, 72.
+    // 50 pixels of each quadrant in each direction: the borders land mid-picture at 88, 72,
+    // softened over a few pixels by the area filter and the half-size chroma.
     const RgbPicture picture = Cropped({110, 70, 100, 100});
-    EXPECT_EQ(picture.CountOff(0, 0, 86, 70, RED), 0);
-    EXPECT_EQ(picture.CountOff(90, 0, 176, 70, GREEN), 0);
-    EXPECT_EQ(picture.CountOff(0, 74, 86, 144, BLUE), 0);
-    EXPECT_EQ(picture.CountOff(90, 74, 176, 144, WHITE), 0);
+    EXPECT_EQ(picture.CountOff(0, 0, 85, 69, RED), 0);
+    EXPECT_EQ(picture.CountOff(92, 0, 176, 69, GREEN), 0);
+    EXPECT_EQ(picture.CountOff(0, 76, 85, 144, BLUE), 0);
+    EXPECT_EQ(picture.CountOff(92, 76, 176, 144, WHITE), 0);
 }
 
 TEST_F(CropEngineTest, WholePictureRectangleIsNoCrop)
@@ -68,22 +69,27 @@ TEST_F(CropEngineTest, WholePictureRectangleIsNoCrop)
     FrameProcessingEngine plainEngine(ToQcif());
     const FramePtr pCropped = cropEngine.ProcessFrame(m_pFrame.get());
     const FramePtr pPlain = plainEngine.ProcessFrame(m_pFrame.get());
-    EXPECT_EQ(memcmp(pCropped->data[0], pPlain->data[0], 176 * 144 * 3 / 2), 0);
+    for (int iPlane = 0; iPlane < 3; ++iPlane) {
+        const int iRows = iPlane == 0 ? 144 : 72;
+        const int iBytes = iPlane == 0 ? 176 : 88;
+        for (int y = 0; y < iRows; ++y)
+            ASSERT_EQ(memcmp(pCropped->data[iPlane] + y * pCropped->linesize[iPlane],
+                             pPlain->data[iPlane] + y * pPlain->linesize[iPlane], iBytes),
+                      0)
+                << "plane " << iPlane << " row " << y;
+    }
 }
 
-TEST_F(CropEngineTest, RectangleWithoutPictureFailsEveryFrame)
+TEST_F(CropEngineTest, RectangleWithoutPictureIsRefused)
 {
     const wxRect rects[] = {{0, 0, 0, 0},      {10, 10, 0, 5},     {300, 0, 100, 100}, {-1, 0, 100, 100},
                             {0, -1, 100, 100}, {0, 0, 321, 240},   {0, 200, 10, 41},   {320, 240, 1, 1}};
     for (const wxRect& rect : rects) {
-        CropEngine engine(ToQcif(), rect);
-        for (int i = 0; i < 2; ++i) {
-            try {
-                engine.ProcessFrame(m_pFrame.get());
-                ADD_FAILURE() << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
-            } catch (const char* message) {
-                EXPECT_STREQ(message, "Can't convert from RGB colorspace to output colorspace.");
-            }
+        try {
+            CropEngine engine(ToQcif(), rect);
+            ADD_FAILURE() << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        } catch (const char* message) {
+            EXPECT_STREQ(message, "Can't convert from RGB colorspace to output colorspace.");
         }
     }
 }

@@ -60,19 +60,17 @@ TEST(FrameProcessingEngine, SameSizeAndFormatKeepsThePictureExactly)
                 << "plane " << i << " row " << y;
 }
 
-TEST(FrameProcessingEngine, ReusesOnePictureBuffer)
+TEST(FrameProcessingEngine, EachPictureIsTheCallersOwn)
 {
     const FramePtr pRed = MakePicture(320, 240, YUV, {81, 90, 240});
     const FramePtr pBlack = MakePicture(320, 240, YUV, {16, 128, 128});
     FrameProcessingEngine engine({320, 240, YUV, 176, 144, YUV});
     const FramePtr pFirst = engine.ProcessFrame(pRed.get());
-    EXPECT_EQ(ToRgb(*pFirst).CountOff(0, 0, 176, 144, RED), 0);
     const FramePtr pSecond = engine.ProcessFrame(pBlack.get());
-    EXPECT_NE(pFirst.get(), pSecond.get());
-    EXPECT_EQ(pFirst->data[0], pSecond->data[0]);
-    EXPECT_EQ(pSecond->buf[0], nullptr); // the engine keeps the picture
-    // The second call overwrote the first picture.
-    EXPECT_EQ(ToRgb(*pFirst).CountOff(0, 0, 176, 144, BLACK), 0);
+    EXPECT_NE(pSecond->buf[0], nullptr);
+    // The second call left the first picture as it was.
+    EXPECT_EQ(ToRgb(*pFirst).CountOff(0, 0, 176, 144, RED), 0);
+    EXPECT_EQ(ToRgb(*pSecond).CountOff(0, 0, 176, 144, BLACK), 0);
 }
 
 TEST(FrameProcessingEngine, RefusedFramesThrowAndLeaveTheEngineUsable)
@@ -106,8 +104,7 @@ TEST(FrameProcessingEngine, RgbSourcesAndDestinations)
     FrameProcessingEngine toRgb({64, 48, YUV, 32, 24, RGB});
     const FramePtr pRgb = toRgb.ProcessFrame(pBlue.get());
     EXPECT_EQ(pRgb->format, RGB);
-    const RgbPicture rgb{32, 24, std::vector<uint8_t>(pRgb->data[0], pRgb->data[0] + 32 * 24 * 3)};
-    EXPECT_EQ(rgb.CountOff(0, 0, 32, 24, BLUE), 0);
+    EXPECT_EQ(ToRgb(*pRgb).CountOff(0, 0, 32, 24, BLUE), 0);
 
     FrameProcessingEngine fromRgb({32, 24, RGB, 176, 144, YUV});
     EXPECT_EQ(ToRgb(*fromRgb.ProcessFrame(pRgb.get())).CountOff(0, 0, 176, 144, BLUE), 0);

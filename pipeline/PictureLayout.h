@@ -1,0 +1,33 @@
+#pragma once
+// Where the part of the input picture that the user keeps lands in the output picture:
+// turned upright, in its own shape (fit), cut to the output's shape (fill) or stretched.
+
+#include "CodecParams.h"
+#include "MediaInfo.h"
+
+struct tPictureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const tPictureRect& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+struct tPictureLayout {
+    tPictureRect source;    // the part of the stored picture that is shown, in stored pixels
+    int iScaledWidth = 0;   // its size once scaled, before it is turned upright
+    int iScaledHeight = 0;
+    tPictureRect content;   // where the upright picture lies in the output; black around it
+    int iOutWidth = 0;
+    int iOutHeight = 0;
+};
+
+// crop: in pixels of the picture as shown (tMediaInfo's iWidth x iHeight). dOutPixelAspect:
+// the width of an output pixel over its height as players show it. Throws
+// "Can't convert from RGB colorspace to output colorspace." for a rectangle that is empty or
+// reaches outside the picture.
+tPictureLayout LayOutPicture(const tMediaInfo& input, const tPictureRect& crop, int iOutWidth, int iOutHeight,
+                             double dOutPixelAspect, enumPictureFit eFit);
