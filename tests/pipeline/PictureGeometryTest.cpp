@@ -1,0 +1,237 @@
+// The output picture as a player shows it: upright, in its own shape, in its own colours.
+// Judged on ffmpeg's decode of the 3GP QCIF output; each case also runs through the ffmpeg
+// CLI with filters that make the right picture, which shows that the judges are right.
+
+#include "Fixtures.h"
+#include "Oracle.h"
+#include "ShownPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int OUT_W = 176, OUT_H = 144;
+// QCIF's pixels are 12:11: a player shows 176x144 as 4:3.
+const double OUT_PIXEL_ASPECT = 12.0 / 11.0;
+const double SHOWN_AT = 0.5;
+
+enum class Maker { Tool, Ffmpeg };
+
+// The input's shape as a player shows it: ffprobe's display aspect ratio, turned by the matrix.
+double ShownAspect(const std::string& input)
+{
+    const nlohmann::json probe = ProbeFile(input);
+    if (probe.is_null())
+        return 0.0;
+    for (const auto& stream : probe["streams"]) {
+        if (stream.value("codec_type", "") != "video")
+            continue;
+        const std::string dar = stream.value("display_aspect_ratio", "");
+        int iNum = 0, iDen = 0;
+        double dAspect = std::sscanf(dar.c_str(), "%d:%d", &iNum, &iDen) == 2 && iNum > 0 && iDen > 0
+                             ? static_cast<double>(iNum) / iDen
+                             : stream.value("width", 0) / static_cast<double>(stream.value("height", 1));
+        for (const auto& side : stream.value("side_data_list", nlohmann::json::array()))
+            if (side.contains("rotation") && std::abs(side["rotation"].get<int>()) % 180 == 90)
+                dAspect = 1.0 / dAspect;
+        return dAspect;
+    }
+    return 0.0;
+}
+
+// The right picture for a fit, made by the ffmpeg CLI (which turns the input first).
+std::string ReferenceFilter(const std::string& input, const std::string& fit)
+{
+    const double dAspect = ShownAspect(input);
+    const double dOut = OUT_W * OUT_PIXEL_ASPECT / OUT_H;
+    auto even = [](double d) { return std::to_string(2 * static_cast<int>(std::lround(d / 2))); };
+    if (fit == "stretch")
+        return "scale=176:144:flags=area";
+    const bool bWider = dAspect > dOut;
+    if (fit == "fill") {
+        const std::string scale = bWider ? "scale=" + even(OUT_H * dAspect / OUT_PIXEL_ASPECT) + ":144"
+                                         : "scale=176:" + even(OUT_W * OUT_PIXEL_ASPECT / dAspect);
+        return scale + ":flags=area,crop=176:144";
+    }
+    const std::string scale = bWider ? "scale=176:" + even(OUT_W * OUT_PIXEL_ASPECT / dAspect)
+                                     : "scale=" + even(OUT_H * dAspect / OUT_PIXEL_ASPECT) + ":144";
+    return scale + ":flags=area,pad=176:144:(ow-iw)/2:(oh-ih)/2";
+}
+
+// Converts a fixture to 3GP QCIF; "" when it failed (the failure is reported).
+std::string MakeOutput(const std::string& fixture, const std::string& fit, Maker maker,
+                       const std::string& colourFilter = "")
+{
+    static int iCount = 0;
+    const std::string input = FixturePath(fixture);
+    const std::string output = TempOutputDir() + "/geometry" + std::to_string(++iCount) + ".3gp";
+    CommandResult r;
+    if (maker == Maker::Tool) {
+        std::vector<std::string> args = {"timeout", "300", TESSALY_CONVERT, "--quiet", "--no-audio"};
+        if (!fit.empty())
+            args.insert(args.end(), {"--fit", fit});
+        args.insert(args.end(), {input, output});
+        r = RunCommand(args);
+    } else {
+        const std::string filter = (colourFilter.empty() ? "" : colourFilter + ",") +
+                                   ReferenceFilter(input, fit.empty() ? "fit" : fit) + ",setsar=12/11";
+        r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", input, "-an", "-vf", filter, "-r", "15",
+                        "-c:v", "h263", "-b:v", "128k", "-g", "5", output});
+    }
+    if (r.iExitCode != 0) {
+        ADD_FAILURE() << fixture << " --fit '" << fit << "': exit " << r.iExitCode << ": " << r.output;
+        return "";
+    }
+    return output;
+}
+
+double BoxAspect(const tRegion& box)
+{
+    return box.Width() * OUT_PIXEL_ASPECT / box.Height();
+}
+
+struct tFitCase {
+    const char* szFixture;
+    Maker maker;
+};
+
+void PrintTo(const tFitCase& c, std::ostream* out)
+{
+    *out << c.szFixture << (c.maker == Maker::Tool ? "" : " through the ffmpeg CLI");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<tFitCase>& info)
+{
+    std::string name = info.param.szFixture;
+    name = name.substr(0, name.find('.'));
+    return name + (info.param.maker == Maker::Tool ? "" : "_ffmpeg");
+}
+
+class PictureGeometryFit : public ::testing::TestWithParam<tFitCase> {};
+
+// The whole picture, upright, in its own shape, centred between black bars on the two sides
+// the shapes differ in; inside, the same colours where ffmpeg shows them in the input.
+TEST_P(PictureGeometryFit, WholePictureUprightInItsShape)
+{
+    const tFitCase& c = GetParam();
+    const std::string output = MakeOutput(c.szFixture, "", c.maker);
+    ASSERT_FALSE(output.empty());
+    const tShownPicture shown = ShownPicture(output, SHOWN_AT);
+    ASSERT_EQ(shown.iWidth, OUT_W);
+    ASSERT_EQ(shown.iHeight, OUT_H);
+    const tRegion box = shown.ContentBox();
+    ASSERT_GT(box.Width(), 0) << "all black";
+
+    const double dAspect = ShownAspect(FixturePath(c.szFixture));
+    EXPECT_NEAR(BoxAspect(box) / dAspect, 1.0, 0.05)
+        << "content " << box << " is shown " << BoxAspect(box) << ", the input " << dAspect;
+    EXPECT_LE(std::abs(box.x0 - (OUT_W - box.x1)), 2) << "not centred: " << box;
+    EXPECT_LE(std::abs(box.y0 - (OUT_H - box.y1)), 2) << "not centred: " << box;
+    EXPECT_TRUE(box.Width() >= OUT_W - 2 || box.Height() >= OUT_H - 2) << "bars on all sides: " << box;
+
+    const tShownPicture input = ShownPicture(FixturePath(c.szFixture), SHOWN_AT);
+    ASSERT_FALSE(input.Empty());
+    const double points[][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.5, 0.5}};
+    for (const auto& p : points) {
+        const tColour want = input.Mean(input.Whole().Around(p[0], p[1], 1.0 / 16));
+        const tColour got = shown.Mean(box.Around(p[0], p[1], 1.0 / 16));
+        EXPECT_LE(ColourDistance(want, got), 48)
+            << "at (" << p[0] << ", " << p[1] << ") of the picture: " << got << ", ffmpeg shows the input " << want;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PictureGeometryFit,
+    ::testing::Values(tFitCase{"quad_wide.mp4", Maker::Tool}, tFitCase{"quad_rot90.mp4", Maker::Tool},
+                      tFitCase{"quad_rot180.mp4", Maker::Tool}, tFitCase{"quad_rot270.mp4", Maker::Tool},
+                      tFitCase{"thirds_wide.mp4", Maker::Tool}, tFitCase{"portrait_grey.mp4", Maker::Tool},
+                      tFitCase{"anamorphic_mpeg2.mpg", Maker::Tool}, tFitCase{"quad_rot90.mp4", Maker::Ffmpeg},
+                      tFitCase{"quad_rot180.mp4", Maker::Ffmpeg}, tFitCase{"portrait_grey.mp4", Maker::Ffmpeg},
+                      tFitCase{"anamorphic_mpeg2.mpg", Maker::Ffmpeg}),
+    CaseName);
+
+// Columns of the middle row band that show the input's green middle third.
+int GreenColumns(const tShownPicture& shown)
+{
+    int iGreen = 0;
+    for (int x = 0; x < shown.iWidth; ++x) {
+        const tColour c = shown.Mean({x, shown.iHeight * 3 / 8, x + 1, shown.iHeight * 5 / 8});
+        iGreen += c.g > 128 && c.r < 128 && c.b < 128;
+    }
+    return iGreen;
+}
+
+// thirds_wide.mp4: 16:9 in red, green and blue thirds. Fill shows the middle 3/4 of the width
+// across the whole 4:3 output (the green third becomes 4/9 of it); stretch shows all three
+// thirds squashed over the whole output.
+TEST(PictureGeometry, FillCutsTheSidesAndStretchCoversTheOutput)
+{
+    const struct {
+        const char* szFit;
+        double dGreen; // share of the output's width
+    } cases[] = {{"fill", 4.0 / 9}, {"stretch", 1.0 / 3}};
+    for (const Maker maker : {Maker::Tool, Maker::Ffmpeg})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.szFit) + (maker == Maker::Tool ? "" : " (ffmpeg)"));
+            const std::string output = MakeOutput("thirds_wide.mp4", c.szFit, maker);
+            if (output.empty())
+                continue;
+            const tShownPicture shown = ShownPicture(output, SHOWN_AT);
+            ASSERT_EQ(shown.iWidth, OUT_W);
+            const tRegion box = shown.ContentBox();
+            EXPECT_TRUE(box.Width() == OUT_W && box.Height() == OUT_H) << "black bars: " << box;
+            EXPECT_NEAR(GreenColumns(shown), c.dGreen * OUT_W, 3);
+            const tRegion whole = shown.Whole();
+            EXPECT_LE(ColourDistance(shown.Mean(whole.Around(0.03, 0.5, 0.02)), {255, 0, 0}), 64) << "left edge";
+            EXPECT_LE(ColourDistance(shown.Mean(whole.Around(0.97, 0.5, 0.02)), {0, 0, 255}), 64) << "right edge";
+        }
+}
+
+struct tColourCase {
+    const char* szFixture;
+    const char* szInputColours; // the scaler options ffmpeg needs for the right picture
+};
+
+void PrintTo(const tColourCase& c, std::ostream* out)
+{
+    *out << c.szFixture;
+}
+
+class PictureGeometryColours : public ::testing::TestWithParam<tColourCase> {};
+
+// Bars of green, red, blue and light grey across a 4:3 picture, stored in BT.709 or in full
+// range; the output is BT.601 limited range, as ffmpeg reads untagged H.263.
+TEST_P(PictureGeometryColours, KnownColoursSurvive)
+{
+    const tColour bars[] = {{40, 210, 40}, {210, 40, 40}, {40, 40, 210}, {230, 230, 230}};
+    for (const Maker maker : {Maker::Tool, Maker::Ffmpeg}) {
+        SCOPED_TRACE(maker == Maker::Tool ? "tessaly-convert" : "ffmpeg");
+        const std::string output = MakeOutput(GetParam().szFixture, "", maker,
+                                              std::string("scale=") + GetParam().szInputColours +
+                                                  ":out_color_matrix=bt601:out_range=tv");
+        if (output.empty())
+            continue;
+        const tShownPicture shown = ShownPicture(output, SHOWN_AT);
+        ASSERT_EQ(shown.iWidth, OUT_W);
+        for (int i = 0; i < 4; ++i) {
+            const tColour got = shown.Mean(shown.Whole().Around((i + 0.5) / 4, 0.5, 1.0 / 16));
+            EXPECT_LE(ColourDistance(got, bars[i]), 12) << "bar " << i << ": " << got << ", made as " << bars[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PictureGeometryColours,
+                         ::testing::Values(tColourCase{"bt709_colours.mp4", "in_color_matrix=bt709:in_range=tv"},
+                                           tColourCase{"full_range_colours.mkv", "in_color_matrix=bt601:in_range=pc"}),
+                         [](const ::testing::TestParamInfo<tColourCase>& info) {
+                             const std::string name = info.param.szFixture;
+                             return name.substr(0, name.find('.'));
+                         });
+
+} // namespace
