@@ -77,8 +77,10 @@ bool InputStream::CorrectVideoAfterSeek(double time)
     try {
         // The picture on screen at the time is the last one not after it: a picture is passed
         // over only once the next one is known not to be after the time either.
+        // A picture without a timestamp follows the one before it; the first stands where the
+        // seek put the stream.
         FramePtr shown;
-        double dShown = -std::numeric_limits<double>::infinity();
+        double dShown = m_dVideoPosition;
         while (true) {
             while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
                 DecodeIntoFrameQueue();

@@ -1,11 +1,13 @@
 #include "FrameGrabber.h"
 
 #include "Fixtures.h"
+#include "ShownPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -29,6 +31,32 @@ TEST(FrameGrabber, PicturesHaveTheVideosSizeAndContent)
     EXPECT_LT(image.GetRed(240, 60), 60);
     EXPECT_GT(image.GetBlue(80, 180), 200);
     EXPECT_GT(image.GetRed(240, 180) + image.GetGreen(240, 180) + image.GetBlue(240, 180), 700);
+}
+
+// The preview is the picture a player shows: upright, in its own shape, in its own colours.
+TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
+{
+    for (const char* szName : {"quad_rot90.mp4", "quad_rot180.mp4", "quad_rot270.mp4", "anamorphic_mpeg2.mpg",
+                               "bt709_colours.mp4", "full_range_colours.mkv"}) {
+        const tShownPicture shown = ShownPicture(FixturePath(szName), 0.5);
+        ASSERT_FALSE(shown.Empty()) << szName;
+        FrameGrabber grabber(FixturePath(szName));
+        const wxBitmap bitmap = grabber.GrabFrame(0.5);
+        ASSERT_TRUE(bitmap.IsOk()) << szName;
+        // ffmpeg shows anamorphic pictures in their stored size: only the shape is compared.
+        EXPECT_NEAR(double(bitmap.GetWidth()) / bitmap.GetHeight(),
+                    std::strcmp(szName, "anamorphic_mpeg2.mpg") == 0 ? 16.0 / 9.0 : double(shown.iWidth) / shown.iHeight,
+                    0.02)
+            << szName;
+        tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
+        for (const double fx : {0.25, 0.75})
+            for (const double fy : {0.25, 0.75}) {
+                const tColour expected = shown.Mean(shown.Whole().Around(fx, fy, 0.05));
+                const tColour got = grabbed.Mean(grabbed.Whole().Around(fx, fy, 0.05));
+                EXPECT_LT(ColourDistance(expected, got), 12.0) << szName << " at " << fx << "," << fy << ": " << got
+                                                               << " for " << expected;
+            }
+    }
 }
 
 TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
