@@ -118,6 +118,18 @@ wxBoxSizer* Column(wxWindow* pItem, int iProportion, int iFlags, int iBorder)
     pColumn->Add(pItem, iProportion, iFlags, iBorder);
     return pColumn;
 }
+
+const char* PictureFitName(enumPictureFit fit)
+{
+    switch (fit) {
+    case PICTURE_FILL:
+        return "Fill";
+    case PICTURE_STRETCH:
+        return "Stretch";
+    default:
+        return "Fit";
+    }
+}
 } // namespace
 
 // clang-format off
@@ -238,7 +250,6 @@ void MainFrame::CreateOutputBox(wxSizer* pColumn)
                                         0, "formatCaption");
     pCaptionRow->Add(m_pFormatCaption, 1, wxEXPAND | wxALL, 10);
     pBox->Add(pCaptionRow, 1, wxEXPAND | wxALL, 0);
-    pBox->Add(10, 10, 0, 0, 0);
     // Vertical alignment has no meaning in a vertical box; the button sits at its bottom anyway.
     pBox->Add(new wxButton(pParent, ID_CHANGE_SETTINGS, "Change settings..."), 0, wxALIGN_RIGHT | wxALL, 5);
 }
@@ -505,6 +516,7 @@ void MainFrame::UpdateOutFormatCaption()
 {
     wxString caption = "Video settings:\n";
     caption += wxString::Format("  Resolution: %ix%i\n", m_CodecParams.iWidth, m_CodecParams.iHeight);
+    caption += wxString::Format("  Picture fit: %s\n", PictureFitName(m_CodecParams.ePictureFit));
     caption += wxString::Format("  FPS: %i\n", m_CodecParams.iFps);
     caption += wxString::Format("  Bitrate: %iKb/s\n", m_CodecParams.iVideoBitrate / 1000);
     caption += wxString::Format("  Quality: %i\n\n", 20 - m_CodecParams.iGopSize);

@@ -20,7 +20,8 @@ public:
         const tMediaInfo info = InputStream(input.utf8_str(), true, false).GetInfo();
         wxFrame* pFrame = new wxFrame(nullptr, wxID_ANY, "exporter_bench");
         pFrame->Show();
-        const tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP};
+        // Stretched, as the tool is run in convert-bench.sh: the same job as ffmpeg's -s there.
+        const tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP, PICTURE_STRETCH};
         const wxStopWatch watch;
         int iResult;
         {

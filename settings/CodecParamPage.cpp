@@ -1,6 +1,7 @@
 #include "CodecParamPage.h"
 
 #include "AudioSettingsPanel.h"
+#include "PictureFitPanel.h"
 #include "VQualitySettingsPanel.h"
 
 #include <wx/sizer.h>
@@ -22,11 +23,13 @@ CodecParamPage::CodecParamPage(tCodecParams& params, wxWindow* parent)
 
 CodecParamPage::~CodecParamPage() = default;
 
-void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pAudio, wxWindow* pFormat)
+void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pPictureFit,
+                                  wxWindow* pAudio, wxWindow* pFormat)
 {
     auto* pTop = new wxBoxSizer(wxHORIZONTAL);
     pTop->Add(pResolution, 0, iFlags, 5);
     pTop->Add(pVQuality, 1, iFlags, 5);
+    pTop->Add(pPictureFit, 0, iFlags, 5);
     auto* pBottom = new wxBoxSizer(wxHORIZONTAL);
     pBottom->Add(pAudio, 1, iFlags, 5);
     pBottom->Add(pFormat, 0, iFlags, 5);
@@ -68,4 +71,15 @@ void CodecParamPage::StoreAudio(const AudioSettingsPanel* pPanel)
     m_Params.iAudioBitrate = pPanel->GetBitrate();
     m_Params.bAudioEnabled = pPanel->IsAudioEnabled();
     m_Params.iAudioChannels = pPanel->IsStereo() ? 2 : 1;
+}
+
+void CodecParamPage::NormalisePictureFit(PictureFitPanel* pPanel)
+{
+    pPanel->SetPictureFit(m_Params.ePictureFit);
+    StorePictureFit(pPanel);
+}
+
+void CodecParamPage::StorePictureFit(const PictureFitPanel* pPanel)
+{
+    m_Params.ePictureFit = pPanel->GetPictureFit();
 }

@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 
 class AudioSettingsPanel;
+class PictureFitPanel;
 class VQualitySettingsPanel;
 
 class CodecParamPage : public wxPanel {
@@ -15,16 +16,26 @@ public:
     ~CodecParamPage() override;
 
 protected:
-    // Window ids of the four panels, which the pages' event tables bind.
-    enum { ID_RESOLUTION_PANEL = 1000, ID_VQUALITY_PANEL = 1001, ID_AUDIO_PANEL = 1002, ID_FORMAT_PANEL = 1003 };
+    // Window ids of the five panels, which the pages' event tables bind.
+    enum {
+        ID_RESOLUTION_PANEL = 1000,
+        ID_VQUALITY_PANEL = 1001,
+        ID_AUDIO_PANEL = 1002,
+        ID_FORMAT_PANEL = 1003,
+        ID_PICTURE_FIT_PANEL = 1004
+    };
 
-    // Resolution and quality on top, audio and output format below.
-    void LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pAudio, wxWindow* pFormat);
+    // Resolution, quality and picture fit on top, audio and output format below.
+    void LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pPictureFit, wxWindow* pAudio,
+                      wxWindow* pFormat);
     void StoreResolution(const wxSize& size);
     // Moves the video quality panel to the record within these frame rates and keeps what it accepts.
     void NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps);
     void StoreVideoQuality(const VQualitySettingsPanel* pPanel);
     void StoreAudio(const AudioSettingsPanel* pPanel);
+    // Moves the panel to the record's picture fit and keeps what it accepts.
+    void NormalisePictureFit(PictureFitPanel* pPanel);
+    void StorePictureFit(const PictureFitPanel* pPanel);
 
     tCodecParams& m_Params;
 };

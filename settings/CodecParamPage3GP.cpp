@@ -2,6 +2,7 @@
 
 #include "AudioSettingsPanel3GP.h"
 #include "OutputFormatPanel.h"
+#include "PictureFitPanel.h"
 #include "ResolutionPanel3GP.h"
 #include "SettingsEvents.h"
 #include "VQualitySettingsPanel.h"
@@ -11,6 +12,7 @@ wxBEGIN_EVENT_TABLE(CodecParamPage3GP, CodecParamPage)
     EVT_VQUALITY_CHANGED(ID_VQUALITY_PANEL, CodecParamPage3GP::OnVideoQualityChanged)
     EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPage3GP::OnAudioSettingsChanged)
     EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPage3GP::OnOutputFormatChanged)
+    EVT_PICTURE_FIT_CHANGED(ID_PICTURE_FIT_PANEL, CodecParamPage3GP::OnPictureFitChanged)
 wxEND_EVENT_TABLE()
 
 CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
@@ -26,7 +28,9 @@ CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : C
     m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL,
                                                  wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                                  "OutputFormatPanel");
-    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pAudioPanel, m_pOutputFormatPanel);
+    m_pPictureFitPanel = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize,
+                                             wxTAB_TRAVERSAL, "PictureFitPanel");
+    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pPictureFitPanel, m_pAudioPanel, m_pOutputFormatPanel);
 
     m_pOutputFormatPanel->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
     m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
@@ -40,6 +44,7 @@ CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : C
     StoreResolution(m_pResolutionPanel->GetResolution());
 
     NormaliseVideoQuality(m_pVQualityPanel, 5, 15);
+    NormalisePictureFit(m_pPictureFitPanel);
 
     // AMR-NB is always 8000 Hz mono.
     m_Params.iAudioChannels = 1;
@@ -77,4 +82,9 @@ void CodecParamPage3GP::OnAudioSettingsChanged(wxCommandEvent&)
 void CodecParamPage3GP::OnOutputFormatChanged(wxCommandEvent&)
 {
     m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
+}
+
+void CodecParamPage3GP::OnPictureFitChanged(wxCommandEvent&)
+{
+    StorePictureFit(m_pPictureFitPanel);
 }

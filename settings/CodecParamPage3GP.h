@@ -5,6 +5,7 @@
 
 class AudioSettingsPanel3GP;
 class OutputFormatPanel;
+class PictureFitPanel;
 class ResolutionPanel3GP;
 class VQualitySettingsPanel;
 
@@ -22,11 +23,13 @@ private:
     void OnVideoQualityChanged(wxCommandEvent& event);
     void OnAudioSettingsChanged(wxCommandEvent& event);
     void OnOutputFormatChanged(wxCommandEvent& event);
+    void OnPictureFitChanged(wxCommandEvent& event);
 
     ResolutionPanel3GP* m_pResolutionPanel;
     VQualitySettingsPanel* m_pVQualityPanel;
     AudioSettingsPanel3GP* m_pAudioPanel;
     OutputFormatPanel* m_pOutputFormatPanel;
+    PictureFitPanel* m_pPictureFitPanel;
 
     wxDECLARE_EVENT_TABLE();
 };

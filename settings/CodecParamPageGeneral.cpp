@@ -3,6 +3,7 @@
 #include "AudioSettingsPanel.h"
 #include "AudioSettingsTable.h"
 #include "OutputFormatPanel.h"
+#include "PictureFitPanel.h"
 #include "ResolutionPanel.h"
 #include "SettingsEvents.h"
 #include "VQualitySettingsPanel.h"
@@ -14,6 +15,7 @@ wxBEGIN_EVENT_TABLE(CodecParamPageGeneral, CodecParamPage)
     EVT_VQUALITY_CHANGED(ID_VQUALITY_PANEL, CodecParamPageGeneral::OnVideoQualityChanged)
     EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPageGeneral::OnAudioSettingsChanged)
     EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPageGeneral::OnOutputFormatChanged)
+    EVT_PICTURE_FIT_CHANGED(ID_PICTURE_FIT_PANEL, CodecParamPageGeneral::OnPictureFitChanged)
 wxEND_EVENT_TABLE()
 
 CodecParamPageGeneral::CodecParamPageGeneral(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
@@ -45,7 +47,9 @@ void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iC
                                       "AudioSettingsPanel");
     m_pFormat = new OutputFormatPanel(iCountFormats, formats, this, ID_FORMAT_PANEL, wxDefaultPosition,
                                       wxDefaultSize, wxTAB_TRAVERSAL, "OutputFormatPanel");
-    LayoutPanels(m_pResolution, m_pVQuality, m_pAudio, m_pFormat);
+    m_pPictureFit = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize,
+                                        wxTAB_TRAVERSAL, "PictureFitPanel");
+    LayoutPanels(m_pResolution, m_pVQuality, m_pPictureFit, m_pAudio, m_pFormat);
 
     m_pFormat->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
     m_Params.eOutputCodec = GetCodecIdFromIndex(m_pFormat->GetFormatIndex());
@@ -61,6 +65,7 @@ void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iC
     StoreResolution(m_pResolution->GetResolution());
 
     NormaliseVideoQuality(m_pVQuality, 5, 30);
+    NormalisePictureFit(m_pPictureFit);
 }
 
 void CodecParamPageGeneral::OnResolutionChanged(wxCommandEvent&)
@@ -81,4 +86,9 @@ void CodecParamPageGeneral::OnAudioSettingsChanged(wxCommandEvent&)
 void CodecParamPageGeneral::OnOutputFormatChanged(wxCommandEvent&)
 {
     m_Params.eOutputCodec = GetCodecIdFromIndex(m_pFormat->GetFormatIndex());
+}
+
+void CodecParamPageGeneral::OnPictureFitChanged(wxCommandEvent&)
+{
+    StorePictureFit(m_pPictureFit);
 }

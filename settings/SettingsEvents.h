@@ -6,12 +6,14 @@
 
 wxDECLARE_EVENT(wxAUDIO_SETTINGS_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(wxOUTPUT_FORMAT_CHANGED, wxCommandEvent);
+wxDECLARE_EVENT(wxPICTURE_FIT_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(wxRESOLUTION_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(wxVQUALITY_CHANGED, wxCommandEvent);
 
 // Static event table entries for the events above, bound by the sender's window id.
 #define EVT_AUDIO_SETTINGS_CHANGED(id, fn) EVT_COMMAND(id, wxAUDIO_SETTINGS_CHANGED, fn)
 #define EVT_OUTPUT_FORMAT_CHANGED(id, fn) EVT_COMMAND(id, wxOUTPUT_FORMAT_CHANGED, fn)
+#define EVT_PICTURE_FIT_CHANGED(id, fn) EVT_COMMAND(id, wxPICTURE_FIT_CHANGED, fn)
 #define EVT_RESOLUTION_CHANGED(id, fn) EVT_COMMAND(id, wxRESOLUTION_CHANGED, fn)
 #define EVT_VQUALITY_CHANGED(id, fn) EVT_COMMAND(id, wxVQUALITY_CHANGED, fn)
 

@@ -27,7 +27,8 @@ const char* const szUsage =
     "usage: tessaly-convert [--kind K] [--size WxH] [--fps N] [--video-bitrate B] [--quality Q]\n"
     "                       [--audio-bitrate B] [--sample-rate HZ] [--channels N] [--no-audio]\n"
     "                       [--audio-track N (1 = the first audio track)]\n"
-    "                       [--start S] [--end S] [--crop X,Y,W,H] [--quiet] INPUT OUTPUT\n";
+    "                       [--start S] [--end S] [--crop X,Y,W,H] [--fit fit|fill|stretch]\n"
+    "                       [--quiet] INPUT OUTPUT\n";
 
 struct tKindName {
     const char* szName;
@@ -37,6 +38,12 @@ const tKindName KIND_NAMES[] = {
     {"3gp", OUTPUT_3GP}, {"3g2", OUTPUT_3G2}, {"mp4", OUTPUT_MP4}, {"psp", OUTPUT_PSP}, {"mov", OUTPUT_MOV},
     {"swf", OUTPUT_SWF}, {"flv", OUTPUT_FLV}, {"mpg", OUTPUT_MPG}, {"m2v", OUTPUT_M2V}, {"vob", OUTPUT_VOB},
 };
+
+struct tFitName {
+    const char* szName;
+    enumPictureFit eFit;
+};
+const tFitName FIT_NAMES[] = {{"fit", PICTURE_FIT}, {"fill", PICTURE_FILL}, {"stretch", PICTURE_STRETCH}};
 
 struct tOptions {
     tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP};
@@ -99,6 +106,14 @@ enumOutputCodec ParseKind(const char* szValue)
     throw UsageError(std::string("unknown --kind '") + szValue + "'");
 }
 
+enumPictureFit ParseFit(const char* szValue)
+{
+    for (const tFitName& fit : FIT_NAMES)
+        if (std::strcmp(fit.szName, szValue) == 0)
+            return fit.eFit;
+    throw UsageError(std::string("unknown --fit '") + szValue + "'");
+}
+
 tOptions ParseArguments(int argc, char** argv)
 {
     tOptions options;
@@ -147,6 +162,8 @@ tOptions ParseArguments(int argc, char** argv)
         } else if (arg == "--crop") {
             ParseInts(arg, value(), ',', options.piCrop, 4);
             options.bCrop = true;
+        } else if (arg == "--fit") {
+            options.params.ePictureFit = ParseFit(value());
         } else if (arg == "--quiet") {
             options.bQuiet = true;
         } else if (arg.size() > 1 && arg[0] == '-') {

@@ -4,12 +4,13 @@
 #include <regex>
 #include <string>
 
-// Groups: 1 width, 2 height, 3 fps, 4 video kbit/s, 5 quality, 6 audio block,
-// 7 audio kHz, 8 audio kbit/s, 9 mono|stereo.
+// Groups: 1 width, 2 height, 3 picture fit, 4 fps, 5 video kbit/s, 6 quality, 7 audio block,
+// 8 audio kHz, 9 audio kbit/s, 10 mono|stereo.
 inline const std::regex& CaptionPattern()
 {
     static const std::regex pattern("Video settings:\n"
                                     "  Resolution: (\\d+)x(\\d+)\n"
+                                    "  Picture fit: (Fit|Fill|Stretch)\n"
                                     "  FPS: (\\d+)\n"
                                     "  Bitrate: (\\d+)Kb/s\n"
                                     "  Quality: (\\d+)\n"

@@ -74,8 +74,8 @@ TEST_P(OpenInputTest, ShowsPropertiesFirstPictureAndTimeLine)
     std::smatch match;
     const std::string caption = Caption().utf8_string();
     ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
-    EXPECT_EQ(match[5], "15");
-    EXPECT_EQ(match[6] == "Audio not present\n", std::string(c.szAudio) == "Audio not present") << caption;
+    EXPECT_EQ(match[6], "15");
+    EXPECT_EQ(match[7] == "Audio not present\n", std::string(c.szAudio) == "Audio not present") << caption;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -59,7 +59,8 @@ TEST_F(MainWindowTest, StartsCentredAtItsSizeWithNoInput)
     ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
     const std::string size = match[1].str() + "x" + match[2].str();
     EXPECT_THAT(size, ::testing::AnyOf("128x96", "176x144", "352x288", "704x576", "1408x1152"));
-    EXPECT_LE(std::stoi(match[3]), 15);
+    EXPECT_EQ(match[3], "Fit");
+    EXPECT_LE(std::stoi(match[4]), 15);
 }
 
 TEST_F(MainWindowTest, ShrinkingStopsAtTheMinimumSize)

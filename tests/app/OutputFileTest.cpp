@@ -117,21 +117,22 @@ TEST_F(OutputFileTest, TheCaptionDescribesTheParametersDerivedFromTheInput)
     std::string caption = Caption().utf8_string();
     ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
     // 3GP audio is always AMR-NB, 8 kHz mono.
-    EXPECT_EQ(match[7], "8");
-    EXPECT_EQ(match[9], "mono");
-    EXPECT_LE(std::stoi(match[3]), 15);
+    EXPECT_EQ(match[8], "8");
+    EXPECT_EQ(match[10], "mono");
+    EXPECT_LE(std::stoi(match[4]), 15);
 
     OpenInput(FixturePath("video_only.mp4"));
     caption = Caption().utf8_string();
     ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
-    EXPECT_EQ(match[6], "Audio not present\n");
+    EXPECT_EQ(match[7], "Audio not present\n");
 }
 
-TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasTenLines)
+TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasElevenLines)
 {
     OpenInput(FixturePath("h263_amr.3gp"));
     EXPECT_EQ(Caption(), "Video settings:\n"
                          "  Resolution: 176x144\n"
+                         "  Picture fit: Fit\n"
                          "  FPS: 15\n"
                          "  Bitrate: 5000Kb/s\n"
                          "  Quality: 15\n"
@@ -157,4 +158,29 @@ TEST_F(OutputFileTest, SwitchingAudioOffInTheSettingsShowsInTheCaption)
     ClickAndAnswer(Button(1002, "Change settings..."), script);
     EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
     EXPECT_TRUE(Caption().EndsWith("  Quality: 15\n\nAudio not present\n")) << Caption();
+}
+
+TEST_F(OutputFileTest, ThePictureFitChosenInTheSettingsShowsAndOutlivesTheNextInput)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    ASSERT_TRUE(Caption().Contains("  Picture fit: Fit\n")) << Caption();
+    DialogScript script;
+    script.Then(RunShown([](wxDialog& dialog) {
+        wxRadioButton* pStretch = FindChild<wxRadioButton>(&dialog, "Stretch");
+        ASSERT_NE(pStretch, nullptr);
+        MouseClick(pStretch);
+        EXPECT_TRUE(WaitFor([pStretch] { return pStretch->GetValue(); }));
+        MouseClick(dialog.FindWindow(wxID_OK));
+    }));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
+    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_TRUE(Caption().StartsWith("Video settings:\n  Resolution: 352x288\n  Picture fit: Stretch\n")) << Caption();
+
+    // A new input brings new sizes and rates, but the fit is the user's choice. With its track
+    // choice shown, the caption has the least room.
+    OpenInput(FixturePath("two_audio_default_first.mkv"));
+    EXPECT_TRUE(Caption().Contains("  Picture fit: Stretch\n")) << Caption();
+    wxWindow* pCaption = wxWindow::FindWindowByName("formatCaption", Frame());
+    ASSERT_NE(pCaption, nullptr);
+    EXPECT_GE(pCaption->GetSize().y, pCaption->GetBestSize().y);
 }

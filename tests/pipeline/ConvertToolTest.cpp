@@ -52,7 +52,7 @@ TEST(ConvertTool, OptionsReachTheOutput)
     const CommandResult r =
         RunTool({"--kind", "flv", "--size", "320x240", "--fps", "25", "--video-bitrate", "300000", "--quality", "8",
                  "--audio-bitrate", "64000", "--sample-rate", "44100", "--channels", "2", "--start", "1", "--end",
-                 "3", "--crop", "0,0,160,120", "--quiet", FixturePath("quadrants.mp4"), output});
+                 "3", "--crop", "0,0,160,120", "--fit", "stretch", "--quiet", FixturePath("quadrants.mp4"), output});
     ASSERT_EQ(r.iExitCode, 0) << r.output;
     const nlohmann::json probe = ProbeFile(output);
     ASSERT_FALSE(probe.is_null());
@@ -114,12 +114,23 @@ TEST(ConvertTool, BadArgumentsGiveTheUsage)
         {"--size", "176x", in, out}, {"--fps", "fifteen", in, out}, {"--quality", "21", in, out},
         {"--start", "1s", in, out}, {"--crop", "1,2,3", in, out}, {in, out, "--end"},
         {"--audio-track", "0", in, out}, {"--audio-track", "-1", in, out}, {"--audio-track", "1.5", in, out},
-        {in, out, "--audio-track"},
+        {in, out, "--audio-track"}, {"--fit", "zoom", in, out}, {"--fit", "Fill", in, out}, {"--fit", "", in, out},
+        {in, out, "--fit"},
     };
     for (const auto& args : cases) {
         const CommandResult r = RunTool(args);
         EXPECT_EQ(r.iExitCode, 2) << r.output;
         EXPECT_NE(r.output.find("usage: tessaly-convert"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("[--fit fit|fill|stretch]"), std::string::npos) << r.output;
+    }
+}
+
+TEST(ConvertTool, EachPictureFitIsAccepted)
+{
+    for (const char* szFit : {"fit", "fill", "stretch"}) {
+        const CommandResult r = RunTool({"--fit", szFit, "--crop", "0,0,160,60", "--end", "0.5", "--no-audio",
+                                         FixturePath("quadrants.mp4"), OutputPath("fit.3gp")});
+        EXPECT_EQ(r.iExitCode, 0) << szFit << ": " << r.output;
     }
 }
 

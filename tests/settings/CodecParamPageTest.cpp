@@ -19,7 +19,7 @@ const int iSentinel = -77;
 void FillWithSentinels(tCodecParams& params, bool bAudioSentinel)
 {
     params = {iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel,
-              bAudioSentinel, static_cast<enumOutputCodec>(iSentinel)};
+              bAudioSentinel, static_cast<enumOutputCodec>(iSentinel), static_cast<enumPictureFit>(iSentinel)};
 }
 
 std::string WrittenFields(const tCodecParams& p, bool bAudioSentinel)
@@ -31,7 +31,7 @@ std::string WrittenFields(const tCodecParams& p, bool bAudioSentinel)
         {"iGopSize", p.iGopSize != iSentinel},             {"iFps", p.iFps != iSentinel},
         {"iWidth", p.iWidth != iSentinel},                 {"iHeight", p.iHeight != iSentinel},
         {"bAudioEnabled", p.bAudioEnabled != bAudioSentinel},
-        {"eOutputCodec", p.eOutputCodec != iSentinel}};
+        {"eOutputCodec", p.eOutputCodec != iSentinel},     {"ePictureFit", p.ePictureFit != iSentinel}};
     for (const auto& [pszName, bWritten] : fields)
         if (bWritten)
             written += written.empty() ? pszName : std::string(" ") + pszName;
@@ -52,14 +52,14 @@ TEST(CodecParamPage, PanelsCarryTheirIdsAndNames)
 {
     const struct {
         int iFamily;
-        const char* names[4];
-    } pages[] = {{FAMILY_3GP, {"ResolutionPanel3GP", "VQualitySettingsPanel", "AudioSettingsPanel3GP", "OutputFormatPanel"}},
-                 {FAMILY_MP4, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel"}},
-                 {FAMILY_FLASH, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel"}}};
+        const char* names[5];
+    } pages[] = {{FAMILY_3GP, {"ResolutionPanel3GP", "VQualitySettingsPanel", "AudioSettingsPanel3GP", "OutputFormatPanel", "PictureFitPanel"}},
+                 {FAMILY_MP4, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel"}},
+                 {FAMILY_FLASH, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel"}}};
     for (const auto& page : pages) {
         tCodecParams params = typical;
         WindowPtr<CodecParamPage> pPage(CodecPropsDlg::CreateCodecParamPage(page.iFamily, params, TestParentFrame()));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             wxWindow* pPanel = Panel(pPage.get(), page.names[i]);
             ASSERT_NE(pPanel, nullptr);
             EXPECT_EQ(pPanel->GetId(), 1000 + i) << page.names[i];
@@ -142,6 +142,15 @@ TEST(CodecParamPage, EachUserChangeRewritesExactlyItsFields)
         {"mov format", FAMILY_MP4,
          [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "mov format")); }, "eOutputCodec",
          [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_MOV); }},
+        {"3gp stretch", FAMILY_3GP,
+         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Stretch")); }, "ePictureFit",
+         [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_STRETCH); }},
+        {"mp4 fill", FAMILY_MP4,
+         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Fill")); }, "ePictureFit",
+         [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_FILL); }},
+        {"flash stretch", FAMILY_FLASH,
+         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Stretch")); }, "ePictureFit",
+         [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_STRETCH); }},
         {"flv format", FAMILY_FLASH,
          [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "flv format")); }, "eOutputCodec",
          [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_FLV); }},

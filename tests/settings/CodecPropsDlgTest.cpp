@@ -27,7 +27,8 @@ struct NormalisationCase {
     tCodecParams in, out;
 };
 
-// Fields: audio bit/s, channels, Hz, video bit/s, gop, fps, width, height, audio on, kind.
+// Fields: audio bit/s, channels, Hz, video bit/s, gop, fps, width, height, audio on, kind, picture fit
+// (Fit when left out).
 const NormalisationCase normalisation[] = {
     {"3gp: nearest size up, 15 fps, AMR 8000 Hz mono",
      {64000, 2, 44100, 300000, 10, 30, 640, 480, true, OUTPUT_3GP},
@@ -63,6 +64,16 @@ const NormalisationCase normalisation[] = {
      {96000, 2, 44100, 300000, 10, 15, 320, 240, true, OUTPUT_SWF}},
     {"flv stays; mono maximum at 22050 Hz", {400000, 1, 30000, 300000, 10, 30, 320, 240, true, OUTPUT_FLV},
      {128000, 1, 22050, 300000, 10, 30, 320, 240, true, OUTPUT_FLV}},
+    {"3gp keeps stretch", {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3GP, PICTURE_STRETCH},
+     {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3GP, PICTURE_STRETCH}},
+    {"mov keeps fill", {128000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MOV, PICTURE_FILL},
+     {128000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MOV, PICTURE_FILL}},
+    {"3g2: an unknown fit becomes fit",
+     {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3G2, static_cast<enumPictureFit>(3)},
+     {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3G2}},
+    {"flv: a negative fit becomes fit",
+     {128000, 2, 44100, 300000, 10, 25, 320, 240, true, OUTPUT_FLV, static_cast<enumPictureFit>(-1)},
+     {128000, 2, 44100, 300000, 10, 25, 320, 240, true, OUTPUT_FLV}},
     {"flv below every rate", {1, 2, 1, 5000, 0, 31, 23, 2049, true, OUTPUT_FLV},
      {16000, 2, 11025, 5000, 0, 30, 24, 2048, true, OUTPUT_FLV}},
 };
@@ -206,9 +217,11 @@ TEST(CodecPropsDlg, TitleAndCodecRow)
 
 TEST(CodecPropsDlg, SwitchingFamiliesConvertsTheRecord)
 {
-    CodecPropsDlg dialog(typical3gp, true, TestParentFrame());
+    tCodecParams start = typical3gp;
+    start.ePictureFit = PICTURE_FILL;
+    CodecPropsDlg dialog(start, true, TestParentFrame());
     dialog.SetNewPage(1);
-    tCodecParams expected = typical3gp;
+    tCodecParams expected = start;
     expected.eOutputCodec = OUTPUT_MP4;
     expected.iAudioSampleRate = 11025;
     expected.iAudioBitrate = 16000;
@@ -274,10 +287,12 @@ TEST(CodecPropsDlg, OkByClickReturnsTheEditedRecord)
     const int iResult = ShowModalAndDo(dialog, [&dialog] {
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "352x288"));
         ClickAt(FindByLabel<wxRadioButton>(&dialog, "4.75"));
+        ClickAt(FindByLabel<wxRadioButton>(&dialog, "Stretch"));
         ClickAt(dialog.FindWindow(wxID_OK));
     });
     EXPECT_EQ(iResult, wxID_OK);
     tCodecParams expected = typical3gp;
+    expected.ePictureFit = PICTURE_STRETCH;
     expected.iWidth = 352;
     expected.iHeight = 288;
     expected.iAudioBitrate = 4750;

@@ -13,7 +13,7 @@ namespace {
 auto Fields(const tCodecParams& p)
 {
     return std::make_tuple(p.iAudioBitrate, p.iAudioChannels, p.iAudioSampleRate, p.iVideoBitrate, p.iGopSize,
-                           p.iFps, p.iWidth, p.iHeight, p.bAudioEnabled, p.eOutputCodec);
+                           p.iFps, p.iWidth, p.iHeight, p.bAudioEnabled, p.eOutputCodec, p.ePictureFit);
 }
 } // namespace
 
@@ -27,7 +27,7 @@ void PrintTo(const tCodecParams& p, std::ostream* os)
     *os << "{audio " << p.iAudioBitrate << " bit/s, " << p.iAudioChannels << " ch, " << p.iAudioSampleRate
         << " Hz, video " << p.iVideoBitrate << " bit/s, gop " << p.iGopSize << ", " << p.iFps << " fps, "
         << p.iWidth << "x" << p.iHeight << ", audio " << (p.bAudioEnabled ? "on" : "off") << ", kind "
-        << p.eOutputCodec << "}";
+        << p.eOutputCodec << ", fit " << p.ePictureFit << "}";
 }
 
 void ShowInTestFrame(wxWindow* pWindow)
