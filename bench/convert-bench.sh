@@ -67,11 +67,7 @@ for input in 720p:1280x720 1080p:1920x1080; do
         : > "$work/gsecs"
         : > "$work/ratios"
         for _ in $(seq "$runs"); do
-<<<<<<< HEAD
-            t=$("$tool" --quiet "$in" "$work/tool.3gp" | sed -E 's/.* ([0-9.]+) s wall.*/\1/')
-=======
-            t=$("$tool" --quiet --fit stretch "$in" "$work/tool.3gp" | awk '{ print $8 }')
->>>>>>> picture-fit
+            t=$("$tool" --quiet --fit stretch "$in" "$work/tool.3gp" | sed -E 's/.* ([0-9.]+) s wall.*/\1/')
             g=$(xvfb-run -a -s "-screen 0 1024x768x24" "$gui" "$in" "$work/dialog.3gp" | awk '{ print $NF }')
             echo "$g" >> "$work/gsecs"
             awk -v a="$g" -v b="$t" 'BEGIN { print a / b }' >> "$work/ratios"
