@@ -85,9 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"video_only.mp4", "320x240, 25 fps", "Audio not present", {320, 240}},
                       OpenCase{"h263_amr.3gp", "176x144, 15 fps", "1 channel(s)\n8000Hz", {176, 144}},
                       OpenCase{"mpeg2_mp2.ts", "320x240, 25 fps", "2 channel(s)\n48000Hz", {320, 240}},
-                      OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}}));
+                      OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}},
+                      // Shown as players show them: turned upright, anamorphic pixels made square.
+                      OpenCase{"quad_rot90.mp4", "180x320, 25 fps", "Audio not present", {180, 320}},
+                      OpenCase{"anamorphic_mpeg2.mpg", "512x288, 25 fps", "Audio not present", {512, 288}}));
 
 using InputFileTest = MainWindowFixture;
+
+TEST_F(InputFileTest, APhoneClipStoredSidewaysIsPreviewedUpright)
+{
+    OpenInput(FixturePath("quad_rot90.mp4"));
+    EXPECT_TRUE(SaveScreenshot("main-window-portrait.png")); // for a person to look at
+    // ffmpeg turns the picture by the display matrix too.
+    EXPECT_LT(PreviewDifferenceFrom(*Preview(), FixturePath("quad_rot90.mp4"), RangeBar()->GetCurrentTime()), 12.0);
+}
 
 TEST_F(InputFileTest, AFileCutShortShowsWhatItHoldsAndSaysSo)
 {
