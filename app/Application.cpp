@@ -2,14 +2,33 @@
 
 #include "MainFrame.h"
 
+#include <wx/cmdline.h>
 #include <wx/sysopt.h>
 
 bool Application::OnInit()
 {
+    // The toolkit's own handling of the command line (--help, a bad option) comes first.
+    if (!wxApp::OnInit())
+        return false;
     wxSystemOptions::SetOption("msw.remap", 2);
     MainFrame* pFrame = new MainFrame();
     pFrame->CentreOnScreen(wxBOTH);
     pFrame->Show(true);
     SetTopWindow(pFrame);
+    if (!m_inputFile.empty())
+        pFrame->OpenInputFile(m_inputFile);
     return true;
+}
+
+void Application::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool Application::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    if (parser.GetParamCount() > 0)
+        m_inputFile = parser.GetParam(0);
+    return wxApp::OnCmdLineParsed(parser);
 }

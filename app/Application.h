@@ -5,6 +5,12 @@
 
 class Application : public wxApp {
 public:
-    // Shows the main window centred on the screen; the arguments stay the toolkit's.
+    // Shows the main window centred on the screen, with the file named on the command line
+    // (`tessaly [FILE]`) open.
     bool OnInit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+private:
+    wxString m_inputFile;
 };

@@ -10,11 +10,13 @@
 #include "InputStream.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
+#include "InputDropTarget.h"
 #include "Utilities.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -176,6 +178,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, w
     CreatePreviewBox(pRightColumn);
     CreateBottomRow(pTopSizer);
     SetSizer(pTopSizer);
+    SetDropTarget(new InputDropTarget(*this));
 
     m_CodecParams.eOutputCodec = CodecPropsDlg::GetCodecTypeFromIndex(0);
     CreateMenus();
@@ -295,20 +298,20 @@ void MainFrame::CreateBottomRow(wxSizer* pTopSizer)
 void MainFrame::CreateMenus()
 {
     wxMenu* pFileMenu = new wxMenu;
-    pFileMenu->Append(ID_MENU_NEW, "&New");
+    pFileMenu->Append(ID_MENU_NEW, "&New\tCtrl+N");
     pFileMenu->AppendSeparator();
-    pFileMenu->Append(ID_MENU_INPUT_FILE, "&Input File...");
-    pFileMenu->Append(ID_MENU_OUTPUT_FILE, "&Output File...");
+    pFileMenu->Append(ID_MENU_INPUT_FILE, "&Input File...\tCtrl+O");
+    pFileMenu->Append(ID_MENU_OUTPUT_FILE, "&Output File...\tCtrl+Shift+S");
     pFileMenu->AppendSeparator();
-    pFileMenu->Append(ID_MENU_START, "&Start");
+    pFileMenu->Append(ID_MENU_START, "&Start\tCtrl+Return");
     pFileMenu->AppendSeparator();
-    pFileMenu->Append(ID_MENU_EXIT, "E&xit");
+    pFileMenu->Append(ID_MENU_EXIT, "E&xit\tCtrl+Q");
 
     wxMenu* pSettingsMenu = new wxMenu;
     pSettingsMenu->Append(ID_MENU_FORMAT_SETTINGS, "&Format Settings...");
 
     wxMenu* pHelpMenu = new wxMenu;
-    pHelpMenu->Append(ID_MENU_HELP_CONTENTS, "&Contents");
+    pHelpMenu->Append(ID_MENU_HELP_CONTENTS, "&Contents\tF1");
     pHelpMenu->Append(ID_MENU_HOME_PAGE, "&Home Page");
     pHelpMenu->AppendSeparator();
     pHelpMenu->Append(wxID_ABOUT, "&About...");
@@ -326,6 +329,7 @@ void MainFrame::ShowNoInput()
     m_pSelectCropCtrl->DisableScaleToFit();
     m_pSelectCropCtrl->DisableCrop();
     m_pInputFileText->SetValue(wxEmptyString);
+    SetTitle(szProductName);
     m_pAudioInfoText->SetLabel("-");
     m_pVideoInfoText->SetLabel("-");
     m_pAudioTrackChoice->Clear();
@@ -364,7 +368,11 @@ void MainFrame::OnSelectInputFile(wxCommandEvent&)
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const wxString path = dialog.GetPath();
+    OpenInputFile(dialog.GetPath());
+}
+
+bool MainFrame::OpenInputFile(const wxString& path)
+{
     try {
         OpenInput(path);
     } catch (...) {
@@ -372,9 +380,11 @@ void MainFrame::OnSelectInputFile(wxCommandEvent&)
         ShowError(szCantOpenInput);
         CodecPropsDlg::DoParamsValidation(m_CodecParams);
         UpdateOutFormatCaption();
-        return;
+        return false;
     }
     m_pInputFileText->SetValue(path);
+    SetTitle(wxFileName(path).GetFullName() + " - " + szProductName);
+    return true;
 }
 
 void MainFrame::OpenInput(const wxString& path)

@@ -37,6 +37,10 @@ public:
     void OnShowHelpContents(wxCommandEvent& event);
     void OnShowHomePage(wxCommandEvent& event);
 
+    // Opens path as the input (from the dialog, a drop or the command line); a file that cannot
+    // be used gets the error message and leaves no input open. True when it opened.
+    bool OpenInputFile(const wxString& path);
+
     // Rebuilds the summary of the output parameters from m_CodecParams.
     void UpdateOutFormatCaption();
 

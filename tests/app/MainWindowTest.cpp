@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/menu.h>
@@ -102,10 +103,11 @@ TEST_F(MainWindowTest, MenusHoldTheCommandsInOrder)
     wxMenuBar* pBar = Frame()->GetMenuBar();
     ASSERT_EQ(pBar->GetMenuCount(), 3u);
     const std::vector<std::vector<std::pair<int, std::string>>> expected = {
-        {{2000, "&New"}, {wxID_SEPARATOR, ""}, {2001, "&Input File..."}, {2002, "&Output File..."},
-         {wxID_SEPARATOR, ""}, {2003, "&Start"}, {wxID_SEPARATOR, ""}, {2004, "E&xit"}},
+        {{2000, "&New\tCtrl+N"}, {wxID_SEPARATOR, ""}, {2001, "&Input File...\tCtrl+O"},
+         {2002, "&Output File...\tCtrl+Shift+S"}, {wxID_SEPARATOR, ""}, {2003, "&Start\tCtrl+Return"},
+         {wxID_SEPARATOR, ""}, {2004, "E&xit\tCtrl+Q"}},
         {{2005, "&Format Settings..."}},
-        {{2006, "&Contents"}, {2007, "&Home Page"}, {wxID_SEPARATOR, ""}, {wxID_ABOUT, "&About..."}},
+        {{2006, "&Contents\tF1"}, {2007, "&Home Page"}, {wxID_SEPARATOR, ""}, {wxID_ABOUT, "&About..."}},
     };
     const char* const titles[] = {"&File", "&Settings", "&Help"};
     for (size_t iMenu = 0; iMenu < 3; ++iMenu) {
@@ -151,6 +153,44 @@ TEST_F(MainWindowTest, NewForgetsTheFilesButKeepsTheFormat)
     // With no input left, moving the arrow shows nothing new.
     DragCurrentArrowTo(1.0);
     EXPECT_EQ(Preview()->GetCropRect(), wxRect(startPictureSize));
+}
+
+// The keys shown in the menus work from the keyboard; the title names the open file.
+TEST_F(MainWindowTest, CtrlNFromTheKeyboardIsNewAndTheTitleNamesTheInput)
+{
+    EXPECT_EQ(Frame()->GetTitle(), "Tessaly");
+    ASSERT_THAT(OpenInput(FixturePath("h264_aac_25.mp4")), ElementsAre("Select input video file"));
+    EXPECT_EQ(Frame()->GetTitle(), "h264_aac_25.mp4 - Tessaly");
+    Frame()->Raise();
+    InputField()->SetFocus();
+    PumpEvents();
+    wxUIActionSimulator keyboard;
+    keyboard.Char('n', wxMOD_CONTROL);
+    for (int i = 0; i < 100 && InputField()->GetValue() != ""; ++i)
+        PumpEvents(10);
+    EXPECT_EQ(InputField()->GetValue(), "");
+    EXPECT_EQ(Frame()->GetTitle(), "Tessaly");
+}
+
+TEST_F(MainWindowTest, AFileDroppedOnTheWindowIsOpened)
+{
+    auto* pTarget = dynamic_cast<wxFileDropTarget*>(Frame()->GetDropTarget());
+    ASSERT_NE(pTarget, nullptr);
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(FixturePath("quadrants.mp4")));
+    files.Add(wxString::FromUTF8(FixturePath("h264_aac_25.mp4")));
+    EXPECT_TRUE(pTarget->OnDropFiles(10, 10, files));
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(FixturePath("quadrants.mp4")));
+    EXPECT_EQ(Frame()->GetTitle(), "quadrants.mp4 - Tessaly");
+    // Something that is no video: the usual message, and nothing open.
+    DialogScript script;
+    script.Then(Press(wxID_OK));
+    wxArrayString text;
+    text.Add(wxString::FromUTF8(FixturePath("not_media.mp4")));
+    EXPECT_FALSE(pTarget->OnDropFiles(10, 10, text));
+    EXPECT_THAT(script.Texts(),
+                ElementsAre("Error: Can't open this video file. File can be corrupt or it's format unsupported."));
+    EXPECT_EQ(InputField()->GetValue(), "");
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAsking)

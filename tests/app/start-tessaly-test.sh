@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the built program as a user would and checks its window (centred, 870 x 620), then
+# Starts the built program as a user would and checks its window (centred, 870 x 620), starts it
+# with a file to open, then
 # installs the build into a scratch prefix and checks what a desktop needs is in place.
 # Usage: start-tessaly-test.sh TESSALY_EXECUTABLE BUILD_DIR  (under an X server)
 set -euo pipefail
@@ -33,6 +34,18 @@ screen_h=$(echo "$root" | sed -n 's/^ *Height: *//p')
 [ "$(field 'Absolute upper-left X')" = $(((screen_w - 870) / 2)) ] || fail "x $(field 'Absolute upper-left X')"
 [ "$(field 'Absolute upper-left Y')" = $(((screen_h - 620) / 2)) ] || fail "y $(field 'Absolute upper-left Y')"
 kill -0 "$pid" 2>/dev/null || fail "tessaly ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# A file named on the command line is open at start: the title names it.
+"$exe" "$build/fixtures/h264_aac_25.mp4" &
+pid=$!
+for _ in $(seq 200); do
+  xwininfo -name "h264_aac_25.mp4 - Tessaly" > /dev/null 2>&1 && break
+  kill -0 "$pid" 2>/dev/null || fail "tessaly FILE ended at start"
+  sleep 0.1
+done
+xwininfo -name "h264_aac_25.mp4 - Tessaly" > /dev/null 2>&1 || fail "tessaly FILE: no window titled after the file"
 
 cmake --install "$build" --prefix "$scratch" > /dev/null
 for f in bin/tessaly share/doc/tessaly/guide.html share/applications/tessaly.desktop \
@@ -40,6 +53,6 @@ for f in bin/tessaly share/doc/tessaly/guide.html share/applications/tessaly.des
   [ -f "$scratch/$f" ] || fail "not installed: $f"
 done
 [ -x "$scratch/bin/tessaly" ] || fail "installed program not executable"
-grep -qx 'Exec=tessaly' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Exec"
+grep -qx 'Exec=tessaly %f' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=tessaly' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Icon"
-echo "tessaly started centred at 870x620 and installs its guide, desktop entry and icon"
+echo "tessaly started centred at 870x620, opened a file named on its command line, and installs its guide, desktop entry and icon"
