@@ -343,6 +343,7 @@ void MainFrame::ShowNoInput()
 void MainFrame::OnNewMenu(wxCommandEvent&)
 {
     ShowNoInput();
+    m_pRangeBarCtrl->Reset();
     m_pOutputFileText->SetValue(wxEmptyString);
     UpdateOutFormatCaption();
 }

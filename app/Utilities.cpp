@@ -2,14 +2,25 @@
 
 #include <wx/utils.h>
 
+namespace {
+// Where the extension's "." is: the last one of the name part (after the last "/"), so that
+// a folder with a dot in its name is never taken for the extension.
+int ExtensionDot(const wxString& path)
+{
+    const int iDot = path.Find('.', true);
+    const int iSlash = path.Find('/', true);
+    return iDot > iSlash ? iDot : wxNOT_FOUND;
+}
+} // namespace
+
 bool IsExtExist(const wxString& path)
 {
-    return path.Find('.', true) != wxNOT_FOUND;
+    return ExtensionDot(path) != wxNOT_FOUND;
 }
 
 wxString ReplaceFileExt(const wxString& path, const wxString& ext)
 {
-    const int iDot = path.Find('.', true);
+    const int iDot = ExtensionDot(path);
     if (iDot == wxNOT_FOUND)
         return path + "." + ext;
     return path.Left(iDot + 1) + ext;

@@ -3,9 +3,9 @@
 
 #include <wx/string.h>
 
-// True when the text holds a "." anywhere, directories included.
+// True when the name part (after the last "/") holds a ".".
 bool IsExtExist(const wxString& path);
-// path with the text after its last "." replaced by ext, or "." + ext appended.
+// path with the text after the name part's last "." replaced by ext, or "." + ext appended.
 wxString ReplaceFileExt(const wxString& path, const wxString& ext);
 // The name part after the last "/", offered as the save dialog's default name.
 wxString ExtractFileNameFromFullName(const wxString& path);

@@ -64,23 +64,29 @@ wxEND_EVENT_TABLE()
 
 RangeBarCtrl::RangeBarCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
                            const wxValidator& validator, const wxString& name)
-    : m_dMediaTime(1.0),
-      m_dSelectionStart(0.3),
-      m_dSelectionEnd(0.7),
-      m_dCurrentTime(0.5),
-      m_dVisibleStart(0.0),
-      m_dVisibleEnd(1.0),
-      m_DraggedArrow(ARROW_NONE),
+    : m_DraggedArrow(ARROW_NONE),
       m_dTimeAtDragStart(0.5),
       m_bSendEventsOnlyOnEndDrag(true)
 {
     // The whole control is painted by OnPaint, into a buffer, so nothing flickers.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, style, validator, name);
+    Reset();
     const int iHeight = 2 * (GetCharHeight() + 2 + ArrowSize.y) + 8;
     SetMinSize(wxSize(80, iHeight));
     SetMaxSize(wxSize(2048, iHeight));
     SetSize(wxSize(std::clamp(GetSize().x, 80, 2048), iHeight));
+}
+
+void RangeBarCtrl::Reset()
+{
+    m_dMediaTime = 1.0;
+    m_dSelectionStart = 0.3;
+    m_dSelectionEnd = 0.7;
+    m_dCurrentTime = 0.5;
+    m_dVisibleStart = 0.0;
+    m_dVisibleEnd = 1.0;
+    Refresh(true, nullptr);
 }
 
 void RangeBarCtrl::SetMediaTime(double dTime)

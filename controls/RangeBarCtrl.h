@@ -24,6 +24,8 @@ public:
 
     // All times in seconds from the start of the media. Setters send no events.
     void SetMediaTime(double dTime);
+    // Back to how a new control shows no media: a second with a part of it selected.
+    void Reset();
     double GetMediaTime() const { return m_dMediaTime; }
     double GetSelectionStart() const { return m_dSelectionStart; }
     double GetSelectionEnd() const { return m_dSelectionEnd; }
@@ -77,7 +79,7 @@ private:
     double ClampToSelection(double dTime) const;
     int CalcTimeX(double dTime, const wxRect& timeline) const;
 
-    double m_dMediaTime;
+    double m_dMediaTime = 1.0;
     double m_dSelectionStart;
     double m_dSelectionEnd;
     double m_dCurrentTime;

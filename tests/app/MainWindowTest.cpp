@@ -4,6 +4,7 @@
 #include "GuiTest.h"
 #include "HomePage.h"
 #include "MainWindowFixture.h"
+#include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
@@ -149,6 +150,12 @@ TEST_F(MainWindowTest, NewForgetsTheFilesButKeepsTheFormat)
     EXPECT_FALSE(Preview()->IsScaleToFit());
     EXPECT_EQ(Preview()->GetCropRect(), wxRect(startPictureSize));
     EXPECT_EQ(Caption(), caption);
+    // The timeline as at start: no labels of the old input's times.
+    RangeBarCtrl fresh(Frame(), wxID_ANY);
+    EXPECT_EQ(RangeBar()->GetMediaTime(), fresh.GetMediaTime());
+    EXPECT_EQ(RangeBar()->GetSelectionStart(), fresh.GetSelectionStart());
+    EXPECT_EQ(RangeBar()->GetSelectionEnd(), fresh.GetSelectionEnd());
+    EXPECT_EQ(RangeBar()->GetCurrentTime(), fresh.GetCurrentTime());
 
     // With no input left, moving the arrow shows nothing new.
     DragCurrentArrowTo(1.0);

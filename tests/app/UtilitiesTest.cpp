@@ -25,7 +25,7 @@ TEST(MsToString, FormatsHoursMinutesSecondsWithTrailingBlanks)
 
 TEST(FileNames, ExtensionRules)
 {
-    EXPECT_TRUE(IsExtExist("/a.b/clip"));
+    EXPECT_FALSE(IsExtExist("/a.b/clip")); // a dot in a folder's name is no extension
     EXPECT_TRUE(IsExtExist("clip."));
     EXPECT_TRUE(IsExtExist(".hidden"));
     EXPECT_FALSE(IsExtExist("/a/clip"));
@@ -36,7 +36,7 @@ TEST(FileNames, ExtensionRules)
         const char* result;
     } cases[] = {
         {"/a/clip.avi", "/a/clip.3gp"}, {"/a/clip", "/a/clip.3gp"}, {"/a/clip.", "/a/clip.3gp"},
-        {"/a.b/clip", "/a.3gp"},        {"", ".3gp"},
+        {"/a.b/clip", "/a.b/clip.3gp"}, {"/a.b/clip.mp4", "/a.b/clip.3gp"}, {"", ".3gp"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceFileExt(c.path, "3gp"), wxString(c.result)) << c.path;
