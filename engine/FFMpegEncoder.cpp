@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -25,20 +26,22 @@ struct tPinnedCodecs {
     // The container cannot mark the encoder's priming samples as such: the audio then starts
     // with the video at 0, priming included, so that no audio comes before the first picture.
     bool bPrimingPlayed;
+    // A QuickTime-family file: phones and streaming players want its index before the media.
+    bool bIndexFirst;
 };
 
 // The codecs each container is built for; newer FFmpeg defaults differ (H.264 for mp4).
 const tPinnedCodecs PINNED_CODECS[] = {
-    {"mp4", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false},
-    {"psp", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false},
-    {"mov", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false},
-    {"3gp", AV_CODEC_ID_H263, AV_CODEC_ID_AMR_NB, false},
-    {"3g2", AV_CODEC_ID_H263, AV_CODEC_ID_AMR_NB, false},
-    {"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, false},
-    {"mpegts", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, false},
-    {"dvd", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, false},
-    {"swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, true},
-    {"flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, true},
+    {"mp4", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false, true},
+    {"psp", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false, true},
+    {"mov", AV_CODEC_ID_MPEG4, AV_CODEC_ID_AAC, false, true},
+    {"3gp", AV_CODEC_ID_H263, AV_CODEC_ID_AMR_NB, false, true},
+    {"3g2", AV_CODEC_ID_H263, AV_CODEC_ID_AMR_NB, false, true},
+    {"mpeg", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, false, false},
+    {"mpegts", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, false, false},
+    {"dvd", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, false, false},
+    {"swf", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, true, false},
+    {"flv", AV_CODEC_ID_FLV1, AV_CODEC_ID_MP3, true, false},
 };
 
 tPinnedCodecs FindCodecs(const AVOutputFormat* pFormat, const char* shortName)
@@ -46,24 +49,40 @@ tPinnedCodecs FindCodecs(const AVOutputFormat* pFormat, const char* shortName)
     for (const auto& pinned : PINNED_CODECS)
         if (std::strcmp(pinned.szShortName, shortName) == 0)
             return pinned;
-    return {shortName, pFormat->video_codec, pFormat->audio_codec, false};
+    return {shortName, pFormat->video_codec, pFormat->audio_codec, false, false};
 }
 
 // Only ever a local file: the name must not select another FFmpeg protocol ("pipe:", "http:").
-bool OpenFile(AVFormatContext* pContext, const char* path)
+// The context's own URL and whitelist say so too: the mov muxer opens the file again by that
+// URL to move the index.
+bool OpenFile(AVFormatContext* pContext)
 {
-    const std::string url = std::string("file:") + path;
+    if (av_opt_set(pContext, "protocol_whitelist", "file", 0) < 0)
+        return false;
     AVDictionary* pOptions = nullptr;
     av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
-    const int iResult = avio_open2(&pContext->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &pOptions);
+    const int iResult = avio_open2(&pContext->pb, pContext->url, AVIO_FLAG_WRITE, nullptr, &pOptions);
     av_dict_free(&pOptions);
     return iResult >= 0;
 }
 
-// The header may still sit in the I/O buffer: push it out so that a full disk shows now.
-bool WriteHeader(AVFormatContext* pContext)
+bool SetTags(AVFormatContext* pContext, const tOutputTags& tags)
 {
-    if (avformat_write_header(pContext, nullptr) < 0)
+    for (const auto& [key, value] : tags)
+        if (!key.empty() && !value.empty() && av_dict_set(&pContext->metadata, key.c_str(), value.c_str(), 0) < 0)
+            return false;
+    return true;
+}
+
+// The header may still sit in the I/O buffer: push it out so that a full disk shows now.
+bool WriteHeader(AVFormatContext* pContext, bool bIndexFirst)
+{
+    AVDictionary* pOptions = nullptr;
+    if (bIndexFirst)
+        av_dict_set(&pOptions, "movflags", "+faststart", 0);
+    const int iResult = avformat_write_header(pContext, &pOptions);
+    av_dict_free(&pOptions);
+    if (iResult < 0)
         return false;
     avio_flush(pContext->pb);
     return pContext->pb->error == 0;
@@ -114,7 +133,7 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 } // namespace
 
 tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly)
+                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags)
 {
     if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
         return nullptr;
@@ -123,7 +142,8 @@ tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreat
     if (!pEncoder->pFormat)
         return nullptr;
     AVFormatContext* pContext = nullptr;
-    if (avformat_alloc_output_context2(&pContext, pEncoder->pFormat, nullptr, path) < 0)
+    const std::string url = std::string("file:") + path;
+    if (avformat_alloc_output_context2(&pContext, pEncoder->pFormat, nullptr, url.c_str()) < 0)
         return nullptr;
     pEncoder->pContext.reset(pContext);
 
@@ -142,7 +162,8 @@ tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreat
     }
     if (!OpenCodec(pEncoder->pVideoCodec.get(), pEncoder->pVideoStream))
         return nullptr;
-    if (!OpenFile(pContext, path) || !WriteHeader(pContext) || !InitBuffers(pEncoder.get(), videoOnly))
+    if (!SetTags(pContext, tags) || !OpenFile(pContext) || !WriteHeader(pContext, codecs.bIndexFirst) ||
+        !InitBuffers(pEncoder.get(), videoOnly))
         return nullptr;
     return pEncoder.release();
 }
@@ -285,16 +306,28 @@ void FreeFrame(AVFrame* frame)
     av_frame_free(&frame);
 }
 
-void CloseOutput(tFFMpegEncoder* pEncoder)
+bool CloseOutput(tFFMpegEncoder* pEncoder)
 {
     if (!pEncoder)
-        return;
+        return false;
+    const std::unique_ptr<tFFMpegEncoder> pOwner(pEncoder);
     // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file. An
     // encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
+    bool bDone = true;
     if (pEncoder->iVideoFramesSent > 0)
-        EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr, pEncoder->iVideoEnd);
+        bDone &= EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr,
+                                pEncoder->iVideoEnd);
     if (pEncoder->iAudioSamplesSent > 0)
-        EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr, pEncoder->iAudioEnd);
-    av_write_trailer(pEncoder->pContext.get());
-    delete pEncoder;
+        bDone &= EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr,
+                                pEncoder->iAudioEnd);
+    // The trailer is written even after a failure: it finishes as much of the file as it can.
+    AVFormatContext* pContext = pEncoder->pContext.get();
+    bDone &= av_write_trailer(pContext) >= 0;
+    if (pContext->pb && !(pContext->oformat->flags & AVFMT_NOFILE)) {
+        // Writes fail silently once the I/O context holds an error: it tells of any of them.
+        avio_flush(pContext->pb);
+        bDone &= pContext->pb->error == 0;
+        bDone &= avio_closep(&pContext->pb) >= 0;
+    }
+    return bDone;
 }

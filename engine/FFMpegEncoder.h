@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 // An output context; closing it also closes its file, if one was opened.
 struct OutputFormatContextDeleter {
@@ -38,6 +41,9 @@ struct tFFMpegEncoder {
     int64_t iAudioEnd = 0;
 };
 
+// Container metadata for the output (key, value), written with the header as given.
+using tOutputTags = std::vector<std::pair<std::string, std::string>>;
+
 // Adds one stream to the context with the encoder of eCodecId set up from *pParams; the
 // encoder context goes to pCodec (not yet opened). Null when the stream cannot be made.
 using tStreamCreator = AVStream* (*)(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams,
@@ -57,20 +63,28 @@ AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, vo
 // rate-distortion macroblocks for MPEG-1.
 AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
 
-// Opens the file at path in the container of shortName with its codecs and writes the header.
-// The caller finishes it with CloseOutput. Null on any failure, with everything released.
+// Opens the file at path in the container of shortName with its codecs and writes the header
+// with tags. MP4, PSP, MOV, 3GP and 3G2 files get their index (moov) ahead of the media
+// (mdat): it is moved there when the file is closed. The caller finishes the file with
+// CloseOutput. Null on any failure, with everything released.
 tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly);
+                           tStreamCreator videoCreator, void* videoParams, bool videoOnly,
+                           const tOutputTags& tags = {});
 
 tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly);
-tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
-tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
-tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
-tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
-tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly);
+                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {});
+tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags = {});
+tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags = {});
+tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags = {});
+tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags = {});
+tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags = {});
 tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly);
+                              bool videoOnly, const tOutputTags& tags = {});
 
 // Opens pCodec and copies its parameters to the stream.
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
@@ -98,8 +112,10 @@ AVFrame* CreateFrame(int width, int height, AVPixelFormat format);
 AVFrame* CreateFrame(tFFMpegEncoder* pEncoder);
 void FreeFrame(AVFrame* frame);
 
-// Drains the encoders, writes the trailer, closes the file and destroys the handle.
-void CloseOutput(tFFMpegEncoder* pEncoder);
+// Drains the encoders, writes the trailer (moving the index first where it goes first), closes
+// the file and destroys the handle. False when any of it failed (a full disk) or for a null
+// handle; the file then holds what could be written.
+bool CloseOutput(tFFMpegEncoder* pEncoder);
 
 struct CloseOutputDeleter {
     void operator()(tFFMpegEncoder* p) const { CloseOutput(p); }

@@ -65,9 +65,9 @@ bool IsStandardMpegFrameRate(int iFps)
 }
 
 tFFMpegEncoder* OpenOutputWithMP4Params(const char* path, const char* shortName, tAudioParamsMP4& audio,
-                                        tVideoParamsMP4& video, bool videoOnly)
+                                        tVideoParamsMP4& video, bool videoOnly, const tOutputTags& tags)
 {
-    return OpenOutput(path, shortName, CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, videoOnly);
+    return OpenOutput(path, shortName, CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, videoOnly, tags);
 }
 } // namespace
 
@@ -123,40 +123,46 @@ AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
 }
 
 tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly)
+                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags)
 {
     return OpenOutput(path, eVersion == VERSION_3GP ? "3gp" : "3g2", CreateAudioStream3GP, &eAudio,
-                      CreateVideoStream3GP, &video, videoOnly);
+                      CreateVideoStream3GP, &video, videoOnly, tags);
 }
 
-tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags)
 {
-    return OpenOutputWithMP4Params(path, "mp4", audio, video, videoOnly);
+    return OpenOutputWithMP4Params(path, "mp4", audio, video, videoOnly, tags);
 }
 
-tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags)
 {
-    return OpenOutputWithMP4Params(path, "psp", audio, video, videoOnly);
+    return OpenOutputWithMP4Params(path, "psp", audio, video, videoOnly, tags);
 }
 
-tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags)
 {
-    return OpenOutputWithMP4Params(path, "mov", audio, video, videoOnly);
+    return OpenOutputWithMP4Params(path, "mov", audio, video, videoOnly, tags);
 }
 
-tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags)
 {
-    return OpenOutputWithMP4Params(path, "swf", audio, video, videoOnly);
+    return OpenOutputWithMP4Params(path, "swf", audio, video, videoOnly, tags);
 }
 
-tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly)
+tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                              const tOutputTags& tags)
 {
-    return OpenOutputWithMP4Params(path, "flv", audio, video, videoOnly);
+    return OpenOutputWithMP4Params(path, "flv", audio, video, videoOnly, tags);
 }
 
 tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly)
+                              bool videoOnly, const tOutputTags& tags)
 {
     const char* shortName = eFormat == MPEG_FORMAT_PS ? "mpeg" : eFormat == MPEG_FORMAT_TS ? "mpegts" : "dvd";
-    return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly);
+    return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly,
+                      tags);
 }

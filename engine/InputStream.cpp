@@ -688,3 +688,21 @@ int InputStream::ReadAudio(void* buffer, int bytes)
     std::memset(pOut + iLeft, 0, static_cast<size_t>(bytes - iLeft));
     return static_cast<int>(iLeft);
 }
+
+namespace {
+std::string TagOf(const AVDictionary* pTags, const char* key)
+{
+    const AVDictionaryEntry* pEntry = key ? av_dict_get(pTags, key, nullptr, 0) : nullptr;
+    return pEntry && pEntry->value ? pEntry->value : "";
+}
+} // namespace
+
+std::string InputStream::GetTag(const char* key) const
+{
+    return TagOf(m_pFormatContext->metadata, key);
+}
+
+std::string InputStream::GetVideoTag(const char* key) const
+{
+    return m_iVideoStream >= 0 ? TagOf(m_pFormatContext->streams[m_iVideoStream]->metadata, key) : "";
+}

@@ -44,6 +44,10 @@ public:
     int GetAudioTrackCount() const { return static_cast<int>(m_AudioTracks.size()); }
     // "aac, 2 ch, 44100 Hz, eng" for tracks 1..GetAudioTrackCount(); empty for other numbers.
     std::string GetAudioTrackDescription(int iTrack) const;
+    // The container's metadata tag `key` (format level), and the video stream's (video not
+    // skipped); empty when absent.
+    std::string GetTag(const char* key) const;
+    std::string GetVideoTag(const char* key) const;
     // Number of the audio track decoded; 0 when none is.
     int GetAudioTrack() const;
     // Time of the last audio packet decoded.

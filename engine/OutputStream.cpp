@@ -5,49 +5,49 @@
 
 namespace {
 tFFMpegEncoder* Open3GP(const char* path, enum3GPVersion eVersion, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                        bool videoOnly)
+                        bool videoOnly, const tOutputTags& tags)
 {
     // The AMR-NB rate must be valid even for a video-only file.
     enumAudioBitrate3GP eAudio = AMR_475;
     tVideoParams3GP video3gp{};
     if (!ConvertAndPrepareAudioParams3GP(audio, eAudio) || !ConvertAndPrepareVideoParams3GP(video, video3gp))
         return nullptr;
-    return OpenOutput3GP(path, eVersion, eAudio, video3gp, videoOnly);
+    return OpenOutput3GP(path, eVersion, eAudio, video3gp, videoOnly, tags);
 }
 
-tFFMpegEncoder* OpenOutputOfKind(const char* path, const tCodecParams& params)
+tFFMpegEncoder* OpenOutputOfKind(const char* path, const tCodecParams& params, const tOutputTags& tags)
 {
     const tAudioParamsMP4 audio{params.iAudioBitrate, params.iAudioSampleRate, params.iAudioChannels};
     const tVideoParamsMP4 video{params.iVideoBitrate, params.iWidth, params.iHeight, params.iFps, params.iGopSize};
     const bool bVideoOnly = !params.bAudioEnabled;
     switch (params.eOutputCodec) {
     case OUTPUT_MP4:
-        return OpenOutputMP4(path, audio, video, bVideoOnly);
+        return OpenOutputMP4(path, audio, video, bVideoOnly, tags);
     case OUTPUT_PSP:
-        return OpenOutputPSP(path, audio, video, bVideoOnly);
+        return OpenOutputPSP(path, audio, video, bVideoOnly, tags);
     case OUTPUT_MOV:
-        return OpenOutputMOV(path, audio, video, bVideoOnly);
+        return OpenOutputMOV(path, audio, video, bVideoOnly, tags);
     case OUTPUT_SWF:
-        return OpenOutputSWF(path, audio, video, bVideoOnly);
+        return OpenOutputSWF(path, audio, video, bVideoOnly, tags);
     case OUTPUT_FLV:
-        return OpenOutputFLV(path, audio, video, bVideoOnly);
+        return OpenOutputFLV(path, audio, video, bVideoOnly, tags);
     case OUTPUT_MPG:
-        return OpenOutputMPG(path, MPEG_FORMAT_PS, audio, video, bVideoOnly);
+        return OpenOutputMPG(path, MPEG_FORMAT_PS, audio, video, bVideoOnly, tags);
     case OUTPUT_M2V:
-        return OpenOutputMPG(path, MPEG_FORMAT_TS, audio, video, bVideoOnly);
+        return OpenOutputMPG(path, MPEG_FORMAT_TS, audio, video, bVideoOnly, tags);
     case OUTPUT_VOB:
-        return OpenOutputMPG(path, MPEG_FORMAT_DVD, audio, video, bVideoOnly);
+        return OpenOutputMPG(path, MPEG_FORMAT_DVD, audio, video, bVideoOnly, tags);
     case OUTPUT_3GP:
-        return Open3GP(path, VERSION_3GP, audio, video, bVideoOnly);
+        return Open3GP(path, VERSION_3GP, audio, video, bVideoOnly, tags);
     case OUTPUT_3G2:
-        return Open3GP(path, VERSION_3G2, audio, video, bVideoOnly);
+        return Open3GP(path, VERSION_3G2, audio, video, bVideoOnly, tags);
     }
     return nullptr;
 }
 } // namespace
 
-OutputStream::OutputStream(const char* path, const tCodecParams& params)
-    : m_pEncoder(OpenOutputOfKind(path, params))
+OutputStream::OutputStream(const char* path, const tCodecParams& params, const tOutputTags& tags)
+    : m_pEncoder(OpenOutputOfKind(path, params, tags))
 {
     if (!m_pEncoder)
         throw "Can't create output stream with this parameters.";

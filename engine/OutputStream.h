@@ -9,8 +9,9 @@
 
 class OutputStream {
 public:
-    // Opens the output file in the kind of params and writes its header; throws const char*.
-    OutputStream(const char* path, const tCodecParams& params);
+    // Opens the output file in the kind of params and writes its header with the container
+    // tags given; throws const char*.
+    OutputStream(const char* path, const tCodecParams& params, const tOutputTags& tags = {});
     // Finishes the file; a last partial audio frame is dropped.
     ~OutputStream();
     OutputStream(const OutputStream&) = delete;

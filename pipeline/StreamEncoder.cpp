@@ -21,6 +21,16 @@ constexpr int iMaxPicturesPerStep = 16;
 // Each step takes a packet, a picture or a chunk: this many in a row without any means the
 // input gives nothing more, whatever it claims.
 constexpr int iMaxStepsWithoutProgress = 100000;
+
+// The input's date and title go to the output; nothing else does (never where it was made).
+// Phones put the date on the video stream.
+tOutputTags KeptTags(const InputStream& input)
+{
+    std::string date = input.GetTag("creation_time");
+    if (date.empty())
+        date = input.GetVideoTag("creation_time");
+    return {{"creation_time", date}, {"title", input.GetTag("title")}};
+}
 } // namespace
 
 StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params,
@@ -72,7 +82,7 @@ void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRec
 
     const tMediaInfo videoInfo = m_pVideoInput->GetInfo();
     ApplyOutputLimits(params);
-    m_pOutput = std::make_unique<OutputStream>(m_outputPath.c_str(), params);
+    m_pOutput = std::make_unique<OutputStream>(m_outputPath.c_str(), params, KeptTags(*m_pVideoInput));
 
     m_dInputFps = videoInfo.dFps;
     m_dOutputFps = params.iFps;

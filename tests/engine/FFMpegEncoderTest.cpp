@@ -9,8 +9,12 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 const tAudioParamsMP4 AAC_STEREO{128000, 44100, 2};
@@ -224,4 +228,60 @@ TEST(FFMpegEncoder, NameIsAlwaysALocalFile)
     }
     std::filesystem::current_path(cwd);
     EXPECT_TRUE(std::filesystem::exists(dir + "/" + relative));
+}
+
+namespace {
+// A small tmpfs of its own, unmounted again even when a check fails.
+struct SmallDisk {
+    std::string dir;
+    bool bMounted = false;
+    explicit SmallDisk(const std::string& name) : dir(OutPath(name))
+    {
+        std::filesystem::create_directory(dir);
+        bMounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=200k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (bMounted)
+            umount2(dir.c_str(), MNT_DETACH);
+    }
+};
+
+// Takes all the free space of the disk but `iLeave` bytes (whole pages on tmpfs).
+void FillDisk(const std::string& dir, int iLeave)
+{
+    const std::string path = dir + "/filler";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> block(4096, 'x');
+    off_t written = 0;
+    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;)
+        written += n;
+    ASSERT_EQ(errno, ENOSPC);
+    ASSERT_EQ(ftruncate(fd, written > iLeave ? written - iLeave : 0), 0);
+    close(fd);
+}
+} // namespace
+
+// The index is moved ahead of the media when the file is closed: the file grows by the size of
+// the index then. On a disk without that room the file gets no index (as it would get none at
+// its end either), and closing says so.
+TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    SmallDisk disk("small-disk");
+    ASSERT_TRUE(disk.bMounted);
+    const std::string path = disk.dir + "/full.mp4";
+    // A still picture: tiny packets, and 3000 of them make an index of about 12 KB.
+    tFFMpegEncoder* pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, {64000, 128, 96, 30, 600}, true);
+    ASSERT_NE(pEncoder, nullptr);
+    FrameOwner picture = Picture(pEncoder);
+    PaintPicture(picture.get(), 0);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(WriteVideoFrame(pEncoder, picture.get()));
+    avio_flush(pEncoder->pContext->pb);
+    ASSERT_EQ(pEncoder->pContext->pb->error, 0);
+    FillDisk(disk.dir, 4096);
+    EXPECT_FALSE(CloseOutput(pEncoder));
 }

@@ -2,9 +2,11 @@
 #include "Fixtures.h"
 #include "Oracle.h"
 #include "SyntheticClip.h"
+#include "TopLevelBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,6 +53,12 @@ int OpenFileDescriptors()
         ++iCount;
     }
     return iCount;
+}
+
+bool IsIndexFirstKind(enumOutputCodec eKind)
+{
+    return eKind == OUTPUT_MP4 || eKind == OUTPUT_PSP || eKind == OUTPUT_MOV || eKind == OUTPUT_3GP ||
+           eKind == OUTPUT_3G2;
 }
 
 size_t CountFrames(const std::string& path, const std::string& selector)
@@ -105,6 +113,16 @@ TEST_P(EachKind, WritesAFileThatOthersRead)
     EXPECT_EQ(streams[1]["channels"], c.params.iAudioChannels);
 
     EXPECT_EQ(DecodeErrors(path), "");
+    const std::vector<std::string> boxes = TopLevelBoxes(path);
+    if (IsIndexFirstKind(c.params.eOutputCodec)) {
+        // Phones start playing before the whole file is read: the index comes before the media.
+        ASSERT_GE(boxes.size(), 3u);
+        EXPECT_EQ(boxes.front(), "ftyp");
+        const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+        EXPECT_LT(moov, std::find(boxes.begin(), boxes.end(), "mdat"));
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moov"), 1);
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "(cut)"), 0);
+    }
     if (c.szGStreamer) {
         EXPECT_TRUE(GStreamerPlays(path, c.szGStreamer));
     }

@@ -4,9 +4,12 @@
 #include "Oracle.h"
 #include "OutputChecks.h"
 #include "ThrownText.h"
+#include "TopLevelBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -309,6 +312,81 @@ TEST(StreamEncoderLifecycle, DestroyedEarlyLeavesAFinishedShorterFile)
     EXPECT_LT(video.dDuration, 4.0);
     EXPECT_EQ(DecodeErrors(output), "");
     EXPECT_TRUE(GStreamerDecodes(output, OUTPUT_3GP, true));
+}
+
+// The file's title as mediainfo reads it; empty when it has none.
+std::string MediaInfoTitle(const std::string& path)
+{
+    const CommandResult r = RunCommand({"mediainfo", "--Output=JSON", path});
+    const nlohmann::json info = nlohmann::json::parse(r.output, nullptr, false);
+    if (info.is_discarded() || !info.contains("media"))
+        return "(mediainfo failed)";
+    return info["media"]["track"][0].value("Title", "");
+}
+
+// A cancelled conversion of each QuickTime-family kind still ends with its index before the media.
+TEST(StreamEncoderLifecycle, CancelledFilesHaveTheirIndexFirst)
+{
+    for (const enumOutputCodec eKind : {OUTPUT_MP4, OUTPUT_PSP, OUTPUT_MOV, OUTPUT_3GP, OUTPUT_3G2}) {
+        const std::string output = OutputPath("cancelled." + GetFileExtFromCodecID(eKind));
+        SCOPED_TRACE(output);
+        {
+            StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), output.c_str(), ParamsForKind(eKind),
+                                  wholePicture320, 0.0, 0.0);
+            for (int i = 0; i < 60 && !encoder.IsEnded(); ++i)
+                encoder.Encode();
+            ASSERT_FALSE(encoder.IsEnded());
+        }
+        const std::vector<std::string> boxes = TopLevelBoxes(output);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.front(), "ftyp");
+        EXPECT_LT(std::find(boxes.begin(), boxes.end(), "moov"), std::find(boxes.begin(), boxes.end(), "mdat"));
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "(cut)"), 0);
+        EXPECT_EQ(DecodeErrors(output), "");
+        EXPECT_TRUE(GStreamerDecodes(output, eKind, true));
+    }
+}
+
+// The date and the title reach the output, also a date phones keep only on the video stream;
+// where the clip was made does not.
+TEST(StreamEncoderTags, DateAndTitleAreKeptAndThePlaceIsNot)
+{
+    const struct {
+        const char* szFixture;
+        enumOutputCodec eKind;
+        const char* szDate;
+        const char* szTitle; // null: the input has none
+    } cases[] = {
+        {"tagged.mp4", OUTPUT_3GP, "2024-05-01T10:20:30", "Beach day"},
+        {"tagged.mp4", OUTPUT_3G2, "2024-05-01T10:20:30", "Beach day"},
+        {"tagged.mp4", OUTPUT_MP4, "2024-05-01T10:20:30", "Beach day"},
+        {"tagged.mp4", OUTPUT_MOV, "2024-05-01T10:20:30", "Beach day"},
+        {"phone_date.mov", OUTPUT_3GP, "2023-07-14T08:00:00", nullptr},
+        {"phone_date.mov", OUTPUT_MP4, "2023-07-14T08:00:00", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string output =
+            OutputPath(std::string("tags_") + c.szFixture + "." + GetFileExtFromCodecID(c.eKind));
+        SCOPED_TRACE(output);
+        ConvertAll(FixturePath(c.szFixture), output, ParamsForKind(c.eKind), wholePicture320, 0.0, 1.0);
+        const nlohmann::json probe = ProbeFile(output);
+        ASSERT_FALSE(probe.is_null());
+        const nlohmann::json tags = probe["format"].value("tags", nlohmann::json::object());
+        EXPECT_EQ(tags.value("creation_time", "").substr(0, 19), c.szDate);
+        // ffprobe reads no 3GPP title box: mediainfo judges the title.
+        EXPECT_EQ(MediaInfoTitle(output), c.szTitle ? c.szTitle : "");
+        std::vector<nlohmann::json> tagSets{tags};
+        for (const auto& stream : probe["streams"])
+            tagSets.push_back(stream.value("tags", nlohmann::json::object()));
+        for (const auto& set : tagSets)
+            for (const auto& [key, value] : set.items()) {
+                std::string lower = key;
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+                EXPECT_EQ(lower.find("location"), std::string::npos) << key << "=" << value;
+                EXPECT_EQ(lower.find("gps"), std::string::npos) << key << "=" << value;
+                EXPECT_EQ(lower.find("xyz"), std::string::npos) << key << "=" << value;
+            }
+    }
 }
 
 TEST(StreamEncoderLifecycle, ProgressRisesToAboutOneThousand)
