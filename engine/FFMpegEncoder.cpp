@@ -6,6 +6,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -306,6 +308,31 @@ void FreeFrame(AVFrame* frame)
     av_frame_free(&frame);
 }
 
+namespace {
+// Moving the index ahead of the media rewrites the whole file in place: on a disk without room
+// for the index a failure there would leave the media shifted and torn. Where the room is
+// doubtful the index goes at the end instead, and the media stays whole.
+void KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
+{
+    AVFormatContext* pContext = pEncoder->pContext.get();
+    if (!pContext->priv_data || !pContext->url || std::strncmp(pContext->url, "file:", 5) != 0 ||
+        !av_opt_find(pContext->priv_data, "movflags", nullptr, 0, 0))
+        return;
+    // About 16 bytes of index a frame, and some to spare.
+    int64_t iFrames = pEncoder->iVideoFramesSent;
+    const AVCodecContext* pAudio = pEncoder->pAudioCodec.get();
+    if (pAudio && pAudio->frame_size > 0)
+        iFrames += pEncoder->iAudioSamplesSent / pAudio->frame_size + 1;
+    const uint64_t iNeeded = 2 * (16 * static_cast<uint64_t>(iFrames) + 64 * 1024);
+    std::string folder = pContext->url + 5;
+    const size_t iSlash = folder.find_last_of('/');
+    folder = iSlash == std::string::npos ? "." : folder.substr(0, iSlash + 1);
+    struct statvfs disk {};
+    if (statvfs(folder.c_str(), &disk) == 0 && static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < iNeeded)
+        av_opt_set(pContext->priv_data, "movflags", "-faststart", 0);
+}
+} // namespace
+
 bool CloseOutput(tFFMpegEncoder* pEncoder)
 {
     if (!pEncoder)
@@ -321,6 +348,7 @@ bool CloseOutput(tFFMpegEncoder* pEncoder)
         bDone &= EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr,
                                 pEncoder->iAudioEnd);
     // The trailer is written even after a failure: it finishes as much of the file as it can.
+    KeepIndexAtTheEndWithoutRoom(pEncoder);
     AVFormatContext* pContext = pEncoder->pContext.get();
     bDone &= av_write_trailer(pContext) >= 0;
     if (pContext->pb && !(pContext->oformat->flags & AVFMT_NOFILE)) {

@@ -1,5 +1,6 @@
 #include "FFMpegEncoder.h"
 #include "Fixtures.h"
+#include "TopLevelBoxes.h"
 #include "Oracle.h"
 #include "SyntheticClip.h"
 
@@ -284,4 +285,9 @@ TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
     ASSERT_EQ(pEncoder->pContext->pb->error, 0);
     FillDisk(disk.dir, 4096);
     EXPECT_FALSE(CloseOutput(pEncoder));
+    // The index was not moved: the media before it is whole, where it was written.
+    const std::vector<std::string> boxes = TopLevelBoxes(path);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "ftyp");
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "mdat"), boxes.end()) << testing::PrintToString(boxes);
 }
