@@ -315,7 +315,9 @@ namespace {
 void KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
 {
     AVFormatContext* pContext = pEncoder->pContext.get();
-    if (!pContext->priv_data || !pContext->url || std::strncmp(pContext->url, "file:", 5) != 0 ||
+    // Only a muxer with options has an AVClass at the head of its private data.
+    if (!pContext->oformat->priv_class || !pContext->priv_data || !pContext->url ||
+        std::strncmp(pContext->url, "file:", 5) != 0 ||
         !av_opt_find(pContext->priv_data, "movflags", nullptr, 0, 0))
         return;
     // About 16 bytes of index a frame, and some to spare.
