@@ -38,6 +38,9 @@ struct tFFMpegEncoder {
     int64_t iAudioEnd = 0;
 };
 
+// The audio codec the container of shortName is written with; none for an unknown container.
+AVCodecID GetPinnedAudioCodec(const char* shortName);
+
 // Adds one stream to the context with the encoder of eCodecId set up from *pParams; the
 // encoder context goes to pCodec (not yet opened). Null when the stream cannot be made.
 using tStreamCreator = AVStream* (*)(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams,
