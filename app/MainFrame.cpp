@@ -67,6 +67,9 @@ const char* const szInputFilter =
 
 const char* const szCantOpenInput = "Can't open this video file. File can be corrupt or it's format unsupported.";
 
+// CIF in the 3GP size tables: the largest size phones play.
+const int iCifIndex = 2;
+
 // Tries up to this many preview times, halving the time each go, before giving up on a file.
 const int iMaxFirstPictureAttempts = 100;
 
@@ -412,11 +415,17 @@ void MainFrame::OpenInput(const wxString& path)
     const int iFps = static_cast<int>(info.dFps);
     TakeAudio(probe.IsAudioPresent(), info);
     m_CodecParams.iAudioBitrate = 256000;
-    m_CodecParams.iVideoBitrate = 5000000;
     m_CodecParams.iGopSize = 5;
     m_CodecParams.iFps = iFps;
     m_CodecParams.iWidth = info.iWidth;
     m_CodecParams.iHeight = info.iHeight;
+    // The page rounds the input's size to a 3GP one; no phone plays those above CIF.
+    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    if (m_CodecParams.iWidth > piVIdeoWidth[iCifIndex] || m_CodecParams.iHeight > piVIdeoHeight[iCifIndex]) {
+        m_CodecParams.iWidth = piVIdeoWidth[iCifIndex];
+        m_CodecParams.iHeight = piVIdeoHeight[iCifIndex];
+    }
+    m_CodecParams.iVideoBitrate = GetPhoneVideoBitrate(m_CodecParams.iWidth, m_CodecParams.iHeight);
 
     ShowAudioTracks(probe);
     m_pVideoInfoText->SetLabel(

@@ -42,6 +42,15 @@ bool ConvertAndPrepareAudioParams3GP(tAudioParamsMP4& in, enumAudioBitrate3GP& o
     return true;
 }
 
+int32_t GetPhoneVideoBitrate(int32_t iWidth, int32_t iHeight)
+{
+    static const int32_t piBitrates[] = {64000, 128000, 384000};
+    for (int i = 0; i < 3; ++i)
+        if (iWidth <= piVIdeoWidth[i] && iHeight <= piVIdeoHeight[i])
+            return piBitrates[i];
+    return 1024000;
+}
+
 std::string GetFileExtFromCodecID(enumOutputCodec eCodec)
 {
     if (eCodec < OUTPUT_MP4 || eCodec > OUTPUT_FLV)

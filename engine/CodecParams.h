@@ -92,5 +92,8 @@ extern const int32_t piVIdeoHeight[iCount3gpResolutions];
 bool ConvertAndPrepareVideoParams3GP(tVideoParamsMP4& in, tVideoParams3GP& out);
 // Forces in to 8000 Hz mono; false (out untouched) when the bit rate is not an AMR-NB mode.
 bool ConvertAndPrepareAudioParams3GP(tAudioParamsMP4& in, enumAudioBitrate3GP& out);
+// The bit rate a picture of this size starts at, in bit/s: 64000 up to sub-QCIF, 128000 up to
+// QCIF, 384000 up to CIF (each side at most that size's), 1024000 above.
+int32_t GetPhoneVideoBitrate(int32_t iWidth, int32_t iHeight);
 // The file extension of a kind, without the dot; empty outside 0-9.
 std::string GetFileExtFromCodecID(enumOutputCodec eCodec);

@@ -54,6 +54,15 @@ tPinnedCodecs FindCodecs(const AVOutputFormat* pFormat, const char* shortName)
     return {shortName, pFormat->video_codec, pFormat->audio_codec, false, false};
 }
 
+} // namespace
+
+AVCodecID GetPinnedAudioCodec(const char* shortName)
+{
+    const AVOutputFormat* pFormat = av_guess_format(shortName, nullptr, nullptr);
+    return pFormat ? FindCodecs(pFormat, shortName).eAudio : AV_CODEC_ID_NONE;
+}
+
+namespace {
 // Only ever a local file: the name must not select another FFmpeg protocol ("pipe:", "http:").
 // The context's own URL and whitelist say so too: the mov muxer opens the file again by that
 // URL to move the index.

@@ -44,6 +44,9 @@ struct tFFMpegEncoder {
 // Container metadata for the output (key, value), written with the header as given.
 using tOutputTags = std::vector<std::pair<std::string, std::string>>;
 
+// The audio codec the container of shortName is written with; none for an unknown container.
+AVCodecID GetPinnedAudioCodec(const char* shortName);
+
 // Adds one stream to the context with the encoder of eCodecId set up from *pParams; the
 // encoder context goes to pCodec (not yet opened). Null when the stream cannot be made.
 using tStreamCreator = AVStream* (*)(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams,

@@ -1,6 +1,7 @@
 // The stream creators and the container openers of the output writer.
 
 #include "FFMpegEncoder.h"
+#include "OutputKindRules.h"
 
 namespace {
 // A new stream with an encoder context for eCodecId in pCodec, to be set up by the caller.
@@ -52,16 +53,6 @@ AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     if (bGlobalHeader)
         p->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     return pStream;
-}
-
-// The whole-number rates of the MPEG-1 and MPEG-2 frame-rate table. The MPEG-2 encoder would
-// write any other rate with a rate extension, which its main profile does not allow.
-bool IsStandardMpegFrameRate(int iFps)
-{
-    for (const int iStandard : {24, 25, 30, 50, 60})
-        if (iFps == iStandard)
-            return true;
-    return false;
 }
 
 tFFMpegEncoder* OpenOutputWithMP4Params(const char* path, const char* shortName, tAudioParamsMP4& audio,

@@ -12,7 +12,6 @@ namespace {
 const int iFlags = wxALL | wxEXPAND;
 // The record keeps a key-frame interval; the panel shows it as a quality of 20 minus the interval.
 const int iMaxQuality = 20;
-const int iMinVideoBitrate = 5000;
 const int iMaxVideoBitrate = 15000000;
 } // namespace
 
@@ -46,7 +45,8 @@ void CodecParamPage::StoreResolution(const wxSize& size)
     m_Params.iHeight = size.GetHeight();
 }
 
-void CodecParamPage::NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps)
+void CodecParamPage::NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps,
+                                           int iMinVideoBitrate)
 {
     pPanel->SetQualityRange(0, iMaxQuality);
     // Bounding the interval first gives the same quality and keeps 20 - interval from overflowing.

@@ -29,8 +29,9 @@ protected:
     void LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pPictureFit, wxWindow* pAudio,
                       wxWindow* pFormat);
     void StoreResolution(const wxSize& size);
-    // Moves the video quality panel to the record within these frame rates and keeps what it accepts.
-    void NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps);
+    // Moves the video quality panel to the record within these frame rates and bit rates (up to
+    // 15000 kbit/s) and keeps what it accepts.
+    void NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iMinFps, int iMaxFps, int iMinVideoBitrate);
     void StoreVideoQuality(const VQualitySettingsPanel* pPanel);
     void StoreAudio(const AudioSettingsPanel* pPanel);
     // Moves the panel to the record's picture fit and keeps what it accepts.

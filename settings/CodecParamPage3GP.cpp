@@ -43,7 +43,8 @@ CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : C
     m_pResolutionPanel->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
     StoreResolution(m_pResolutionPanel->GetResolution());
 
-    NormaliseVideoQuality(m_pVQualityPanel, 5, 15);
+    // Down to what a phone streams over a slow link.
+    NormaliseVideoQuality(m_pVQualityPanel, 5, 15, 16000);
     NormalisePictureFit(m_pPictureFitPanel);
 
     // AMR-NB is always 8000 Hz mono.

@@ -64,7 +64,7 @@ void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iC
     m_pResolution->SetResolution(wxSize(m_Params.iWidth, m_Params.iHeight));
     StoreResolution(m_pResolution->GetResolution());
 
-    NormaliseVideoQuality(m_pVQuality, 5, 30);
+    NormaliseVideoQuality(m_pVQuality, 5, 30, 5000);
     NormalisePictureFit(m_pPictureFit);
 }
 

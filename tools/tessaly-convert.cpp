@@ -2,6 +2,7 @@
 
 #include "CodecParams.h"
 #include "InputStream.h"
+#include "OutputKindRules.h"
 #include "StreamEncoder.h"
 #include "Utilities.h"
 
@@ -45,8 +46,23 @@ struct tFitName {
 };
 const tFitName FIT_NAMES[] = {{"fit", PICTURE_FIT}, {"fill", PICTURE_FILL}, {"stretch", PICTURE_STRETCH}};
 
+// What each kind starts with where the user gave no value: rates its encoders take.
+struct tKindDefaults {
+    enumOutputCodec eCodec;
+    int iFps;
+    int iSampleRate;
+    int iAudioBitrate;
+};
+const tKindDefaults KIND_DEFAULTS[] = {
+    {OUTPUT_MPG, 25, 48000, 64000}, {OUTPUT_M2V, 25, 48000, 64000}, {OUTPUT_VOB, 25, 48000, 64000},
+    {OUTPUT_SWF, 15, 22050, 32000}, {OUTPUT_FLV, 15, 22050, 32000},
+};
+
 struct tOptions {
     tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP};
+    bool bFpsGiven = false;
+    bool bSampleRateGiven = false;
+    bool bAudioBitrateGiven = false;
     double dStart = 0.0;
     double dEnd = 0.0;
     bool bCrop = false;
@@ -135,6 +151,7 @@ tOptions ParseArguments(int argc, char** argv)
             options.params.iHeight = piSize[1];
         } else if (arg == "--fps") {
             options.params.iFps = ParseInt(arg, value());
+            options.bFpsGiven = true;
         } else if (arg == "--video-bitrate") {
             options.params.iVideoBitrate = ParseInt(arg, value());
         } else if (arg == "--quality") {
@@ -144,8 +161,10 @@ tOptions ParseArguments(int argc, char** argv)
             options.params.iGopSize = 20 - iQuality;
         } else if (arg == "--audio-bitrate") {
             options.params.iAudioBitrate = ParseInt(arg, value());
+            options.bAudioBitrateGiven = true;
         } else if (arg == "--sample-rate") {
             options.params.iAudioSampleRate = ParseInt(arg, value());
+            options.bSampleRateGiven = true;
         } else if (arg == "--channels") {
             options.params.iAudioChannels = ParseInt(arg, value());
         } else if (arg == "--audio-track") {
@@ -176,6 +195,16 @@ tOptions ParseArguments(int argc, char** argv)
     }
     if (iPositional != 2)
         throw UsageError("INPUT and OUTPUT are needed");
+    for (const tKindDefaults& defaults : KIND_DEFAULTS) {
+        if (defaults.eCodec != options.params.eOutputCodec)
+            continue;
+        if (!options.bFpsGiven)
+            options.params.iFps = defaults.iFps;
+        if (!options.bSampleRateGiven)
+            options.params.iAudioSampleRate = defaults.iSampleRate;
+        if (!options.bAudioBitrateGiven)
+            options.params.iAudioBitrate = defaults.iAudioBitrate;
+    }
     options.input = positional[0];
     options.output = positional[1];
     return options;
@@ -265,10 +294,19 @@ void ReportCutShort(const std::string& input)
                      probe.GetDuration(), probe.GetClaimedDuration());
 }
 
+// Says which value the output cannot take, where the writer would only say that it failed.
+void CheckParameters(const tCodecParams& params)
+{
+    const std::string refused = FindRefusedValue(params);
+    if (!refused.empty())
+        throw ConversionError(refused);
+}
+
 int Convert(const tOptions& options)
 {
     using Clock = std::chrono::steady_clock;
     CheckDistinctFiles(options.input, options.output);
+    CheckParameters(options.params);
     const auto start = Clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 

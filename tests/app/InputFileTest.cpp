@@ -38,6 +38,8 @@ struct OpenCase {
     const char* szVideo; // the video line up to the duration
     const char* szAudio;
     wxSize picture;
+    const char* szOutputSize; // the 3GP size the record takes, at most CIF
+    int iVideoKbps;           // the bit rate that suits that size
 };
 
 void PrintTo(const OpenCase& c, std::ostream* pOut)
@@ -70,25 +72,34 @@ TEST_P(OpenInputTest, ShowsPropertiesFirstPictureAndTimeLine)
     EXPECT_TRUE(Preview()->IsScaleToFit());
     EXPECT_EQ(Preview()->GetCropRect(), wxRect(c.picture));
 
-    // Fresh parameters from the input, within what 3GP allows: quality 15, audio as the input has it.
+    // Fresh parameters from the input, within what 3GP allows and phones play: the size, at most
+    // CIF, with a bit rate for it, quality 15, audio as the input has it.
     std::smatch match;
     const std::string caption = Caption().utf8_string();
     ASSERT_TRUE(std::regex_match(caption, match, CaptionPattern())) << caption;
+    EXPECT_EQ(match[1].str() + "x" + match[2].str(), c.szOutputSize);
+    EXPECT_EQ(std::stoi(match[5]), c.iVideoKbps);
     EXPECT_EQ(match[6], "15");
     EXPECT_EQ(match[7] == "Audio not present\n", std::string(c.szAudio) == "Audio not present") << caption;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, OpenInputTest,
-    ::testing::Values(OpenCase{"h264_aac_25.mp4", "320x240, 25 fps", "2 channel(s)\n44100Hz", {320, 240}},
-                      OpenCase{"h264_aac_2997.mp4", "320x240, 29 fps", "2 channel(s)\n48000Hz", {320, 240}},
-                      OpenCase{"video_only.mp4", "320x240, 25 fps", "Audio not present", {320, 240}},
-                      OpenCase{"h263_amr.3gp", "176x144, 15 fps", "1 channel(s)\n8000Hz", {176, 144}},
-                      OpenCase{"mpeg2_mp2.ts", "320x240, 25 fps", "2 channel(s)\n48000Hz", {320, 240}},
-                      OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}},
-                      // Shown as players show them: turned upright, anamorphic pixels made square.
-                      OpenCase{"quad_rot90.mp4", "180x320, 25 fps", "Audio not present", {180, 320}},
-                      OpenCase{"anamorphic_mpeg2.mpg", "512x288, 25 fps", "Audio not present", {512, 288}}));
+    ::testing::Values(
+        OpenCase{"h264_aac_25.mp4", "320x240, 25 fps", "2 channel(s)\n44100Hz", {320, 240}, "352x288", 384},
+        OpenCase{"h264_aac_2997.mp4", "320x240, 29 fps", "2 channel(s)\n48000Hz", {320, 240}, "352x288", 384},
+        OpenCase{"video_only.mp4", "320x240, 25 fps", "Audio not present", {320, 240}, "352x288", 384},
+        OpenCase{"h263_amr.3gp", "176x144, 15 fps", "1 channel(s)\n8000Hz", {176, 144}, "176x144", 128},
+        OpenCase{"mpeg2_mp2.ts", "320x240, 25 fps", "2 channel(s)\n48000Hz", {320, 240}, "352x288", 384},
+        OpenCase{"odd_size_pcm.avi", "174x142, 25 fps", "1 channel(s)\n8000Hz", {174, 142}, "176x144", 128},
+        OpenCase{"sub_qcif.mp4", "128x96, 15 fps", "Audio not present", {128, 96}, "128x96", 64},
+        OpenCase{"tiny_clip.mp4", "160x120, 25 fps", "1 channel(s)\n44100Hz", {160, 120}, "176x144", 128},
+        // Rounded up to 4CIF and 16CIF today's way, then capped.
+        OpenCase{"camera_720p.mp4", "1280x720, 30 fps", "2 channel(s)\n48000Hz", {1280, 720}, "352x288", 384},
+        OpenCase{"camera_1080p.mp4", "1920x1080, 30 fps", "Audio not present", {1920, 1080}, "352x288", 384},
+        // Shown as players show them: turned upright, anamorphic pixels made square.
+        OpenCase{"quad_rot90.mp4", "180x320, 25 fps", "Audio not present", {180, 320}, "352x288", 384},
+        OpenCase{"anamorphic_mpeg2.mpg", "512x288, 25 fps", "Audio not present", {512, 288}, "352x288", 384}));
 
 using InputFileTest = MainWindowFixture;
 

@@ -134,7 +134,7 @@ TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasElevenLines)
                          "  Resolution: 176x144\n"
                          "  Picture fit: Fit\n"
                          "  FPS: 15\n"
-                         "  Bitrate: 5000Kb/s\n"
+                         "  Bitrate: 128Kb/s\n"
                          "  Quality: 15\n"
                          "\n"
                          "Audio settings:\n"

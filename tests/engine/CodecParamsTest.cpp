@@ -11,6 +11,18 @@ TEST(CodecParams, ExtensionOfEachKind)
     EXPECT_EQ(GetFileExtFromCodecID(static_cast<enumOutputCodec>(10)), "");
 }
 
+TEST(CodecParams, PhoneBitrateFollowsTheSmallestSizeThatHoldsThePicture)
+{
+    const struct {
+        int iWidth, iHeight, iBitrate;
+    } cases[] = {
+        {128, 96, 64000},   {1, 1, 64000},      {129, 96, 128000},  {128, 97, 128000},  {176, 144, 128000},
+        {177, 100, 384000}, {352, 288, 384000}, {352, 289, 1024000}, {353, 10, 1024000}, {1408, 1152, 1024000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPhoneVideoBitrate(c.iWidth, c.iHeight), c.iBitrate) << c.iWidth << "x" << c.iHeight;
+}
+
 TEST(CodecParams, VideoTo3GPFindsTheSizeAndCapsTheFrameRate)
 {
     const struct {

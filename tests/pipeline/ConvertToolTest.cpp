@@ -146,10 +146,6 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
         {{FixturePath("truncated_50.mp4"), OutputPath("x.3gp")}, nullptr},
         {{FixturePath("empty.mp4"), OutputPath("x.3gp")}, nullptr},
         {{FixturePath("audio_only.m4a"), OutputPath("x.3gp")}, nullptr},
-        {{"--size", "100x100", good, OutputPath("x.3gp")},
-         "tessaly-convert: Can't create output stream with this parameters.\n"},
-        {{"--audio-bitrate", "13000", good, OutputPath("x.3gp")},
-         "tessaly-convert: Can't create output stream with this parameters.\n"},
         {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, nullptr},
         {{good, good}, "tessaly-convert: input and output are the same file\n"},
         {{"--audio-track", "2", good, OutputPath("x.3gp")}, "tessaly-convert: Audio track not present.\n"},
@@ -170,6 +166,111 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
         EXPECT_EQ(FileContent(input), inputBefore) << input;
     }
     EXPECT_EQ(FileContent(good), before);
+}
+
+// The stream of this type in ffprobe's answer (SWF files list the audio first).
+nlohmann::json StreamOfType(const nlohmann::json& probe, const char* szType)
+{
+    for (const auto& stream : probe["streams"])
+        if (stream["codec_type"] == szType)
+            return stream;
+    return nlohmann::json();
+}
+
+// Each kind's defaults are what its encoders take; values the user gives stay.
+TEST(ConvertTool, EveryKindConvertsWithItsDefaults)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* szVideo;
+        const char* szFps;
+        const char* szAudio;
+        const char* szRate;
+    } cases[] = {
+        {{"--kind", "3gp"}, "h263", "15/1", "amr_nb", "8000"},
+        {{"--kind", "3g2"}, "h263", "15/1", "amr_nb", "8000"},
+        {{"--kind", "mp4"}, "mpeg4", "15/1", "aac", "8000"},
+        {{"--kind", "psp"}, "mpeg4", "15/1", "aac", "8000"},
+        {{"--kind", "mov"}, "mpeg4", "15/1", "aac", "8000"},
+        {{"--kind", "swf"}, "flv1", "15/1", "mp3", "22050"},
+        {{"--kind", "flv"}, "flv1", "15/1", "mp3", "22050"},
+        {{"--kind", "mpg"}, "mpeg1video", "25/1", "mp2", "48000"},
+        {{"--kind", "m2v"}, "mpeg2video", "25/1", "mp2", "48000"},
+        {{"--kind", "vob"}, "mpeg2video", "25/1", "mp2", "48000"},
+        {{"--kind", "mpg", "--fps", "30", "--sample-rate", "22050"}, "mpeg1video", "30/1", "mp2", "22050"},
+        {{"--kind", "flv", "--sample-rate", "44100", "--audio-bitrate", "64000"}, "flv1", "15/1", "mp3", "44100"},
+    };
+    for (const auto& c : cases) {
+        const std::string output = OutputPath("defaults." + c.options[1]);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--end", "1", FixturePath("h264_aac_25.mp4"), output});
+        SCOPED_TRACE(args[1] + (args.size() > 6 ? " with given values" : ""));
+        const CommandResult r = RunTool(args);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const nlohmann::json probe = ProbeFile(output);
+        ASSERT_FALSE(probe.is_null());
+        const nlohmann::json video = StreamOfType(probe, "video");
+        const nlohmann::json audio = StreamOfType(probe, "audio");
+        ASSERT_FALSE(video.is_null());
+        ASSERT_FALSE(audio.is_null());
+        EXPECT_EQ(video["codec_name"], c.szVideo);
+        EXPECT_EQ(video["width"], 176);
+        EXPECT_EQ(video["r_frame_rate"], c.szFps);
+        EXPECT_EQ(audio["codec_name"], c.szAudio);
+        EXPECT_EQ(audio["sample_rate"], c.szRate);
+        EXPECT_EQ(DecodeErrors(output), "");
+    }
+}
+
+// Checked before anything is opened or written: the message names the value and what is allowed.
+TEST(ConvertTool, ImpossibleCombinationsSayWhatIsWrongAndWhatIsAllowed)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* szMessage;
+    } cases[] = {
+        {{"--kind", "mpg", "--fps", "15"}, "15 fps is not an MPEG frame rate: use 24, 25, 30, 50 or 60"},
+        {{"--kind", "vob", "--fps", "29"}, "29 fps is not an MPEG frame rate: use 24, 25, 30, 50 or 60"},
+        {{"--kind", "m2v", "--sample-rate", "8000"},
+         "8000 Hz is not an MP2 sample rate: use 16000, 22050, 24000, 32000, 44100 or 48000"},
+        {{"--kind", "mpg", "--audio-bitrate", "12200"},
+         "12200 bit/s is not an MP2 bit rate at 48000 Hz: use 32000, 48000, 56000, 64000, 80000, 96000, 112000, "
+         "128000, 160000, 192000, 224000, 256000, 320000 or 384000"},
+        {{"--kind", "mpg", "--sample-rate", "22050", "--audio-bitrate", "192000"},
+         "192000 bit/s is not an MP2 bit rate at 22050 Hz: use 8000, 16000, 24000, 32000, 40000, 48000, 56000, "
+         "64000, 80000, 96000, 112000, 128000, 144000 or 160000"},
+        {{"--kind", "swf", "--sample-rate", "48000"}, "48000 Hz is not a SWF audio sample rate: use 11025, 22050 or 44100"},
+        {{"--kind", "flv", "--sample-rate", "8000"},
+         "8000 Hz is not an FLV audio sample rate: use 11025, 22050, 44100 or 48000"},
+        {{"--kind", "flv", "--channels", "3"}, "3 channels is not an MP3 channel count: use 1 or 2"},
+        {{"--kind", "mp4", "--sample-rate", "7000"},
+         "7000 Hz is not an AAC sample rate: use 7350, 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, "
+         "64000, 88200 or 96000"},
+        {{"--kind", "mov", "--channels", "9"}, "9 channels is not an AAC channel count: use 1, 2, 3, 4, 5, 6, 7 or 8"},
+        {{"--kind", "psp", "--no-audio"}, "a PSP file without audio is not possible: PSP files need one audio stream"},
+        {{"--size", "100x100"},
+         "100x100 is not an H.263 picture size: use 128x96, 176x144, 352x288, 704x576 or 1408x1152"},
+        {{"--kind", "3g2", "--audio-bitrate", "13000", "--no-audio"},
+         "13000 bit/s is not an AMR-NB bit rate: use 4750, 5150, 5900, 6700, 7400, 7950, 10200 or 12200"},
+        {{"--fps", "0"}, "0 fps is not a frame rate: use 1 or more"},
+        // Without audio its rates do not matter.
+        {{"--kind", "mpg", "--no-audio", "--sample-rate", "8000", "--fps", "24"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string output = OutputPath("refused.out");
+        std::remove(output.c_str());
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--end", "0.5", FixturePath("h264_aac_25.mp4"), output});
+        const CommandResult r = RunTool(args);
+        if (!c.szMessage) {
+            EXPECT_EQ(r.iExitCode, 0) << r.output;
+            continue;
+        }
+        EXPECT_EQ(r.iExitCode, 1) << c.szMessage;
+        EXPECT_EQ(r.output, std::string("tessaly-convert: ") + c.szMessage + "\n");
+        EXPECT_FALSE(std::ifstream(output).good()) << c.szMessage;
+        EXPECT_FALSE(std::ifstream(output + ".part").good()) << c.szMessage;
+    }
 }
 
 TEST(ConvertTool, AStartAloneRunsToTheEndAndAStartPastItFails)

@@ -41,9 +41,13 @@ const NormalisationCase normalisation[] = {
     {"3g2 stays; AMR rounds up; audio off stays", {7000, 1, 8000, 64000, 5, 10, 176, 288, false, OUTPUT_3G2},
      {7400, 1, 8000, 64000, 5, 10, 176, 144, false, OUTPUT_3G2}},
     {"unknown kind: bounds on every video field", {0, 1, 8000, 1999, 25, 2, 100, 50, true, OUTPUT_12},
-     {4750, 1, 8000, 5000, 20, 5, 128, 96, true, OUTPUT_3GP}},
+     {4750, 1, 8000, 16000, 20, 5, 128, 96, true, OUTPUT_3GP}},
     {"3gp: negative values", {-5, -1, -1, -1999, -5, -3, -1, -1, true, OUTPUT_3GP},
-     {4750, 1, 8000, 5000, 0, 5, 128, 96, true, OUTPUT_3GP}},
+     {4750, 1, 8000, 16000, 0, 5, 128, 96, true, OUTPUT_3GP}},
+    {"3gp: 16 kbit/s is the lowest; below goes up to it", {12200, 1, 8000, 15999, 5, 15, 128, 96, true, OUTPUT_3GP},
+     {12200, 1, 8000, 16000, 5, 15, 128, 96, true, OUTPUT_3GP}},
+    {"3g2 keeps a phone bit rate", {12200, 1, 8000, 64000, 5, 15, 128, 96, true, OUTPUT_3G2},
+     {12200, 1, 8000, 64000, 5, 15, 128, 96, true, OUTPUT_3G2}},
     {"3gp: extreme values", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, true, OUTPUT_3GP},
      {12200, 1, 8000, 15000000, 0, 15, 352, 288, true, OUTPUT_3GP}},
     {"mp4: extreme values", {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, true, OUTPUT_MP4},
@@ -317,10 +321,16 @@ TEST(CodecPropsDlg, EveryPageFitsItsDialog)
             EXPECT_GE(dialog.GetClientSize().y, dialog.GetSizer()->GetMinSize().y);
             ExpectNothingClippedOrOverlapping(&dialog);
             SaveScreenshotIfAsked(name);
-            // The widest value a label shows must fit as well.
-            PressKey(FindById<wxSlider>(wxWindow::FindWindowByName("VQualitySettingsPanel", &dialog), 1001), WXK_END);
+            // Both ends of the bit-rate slider, and the widest value a label shows, must fit as well.
+            wxSlider* pBitrate = FindById<wxSlider>(wxWindow::FindWindowByName("VQualitySettingsPanel", &dialog), 1001);
+            PressKey(pBitrate, WXK_HOME);
+            EXPECT_EQ(dialog.GetCodecParams().iVideoBitrate, kind == OUTPUT_3GP ? 16000 : 5000);
+            ExpectNothingClippedOrOverlapping(&dialog);
+            SaveScreenshotIfAsked(name + "-lowest-bitrate");
+            PressKey(pBitrate, WXK_END);
             EXPECT_EQ(dialog.GetCodecParams().iVideoBitrate, 15000000);
             ExpectNothingClippedOrOverlapping(&dialog);
+            SaveScreenshotIfAsked(name + "-highest-bitrate");
             dialog.Hide();
         }
     }

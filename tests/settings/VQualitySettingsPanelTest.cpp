@@ -62,11 +62,13 @@ TEST_F(VQualitySettingsPanelTest, ConstructionValuesAndRanges)
 TEST_F(VQualitySettingsPanelTest, SettersBoundTruncateAndRefreshTheLabelsWithoutEvents)
 {
     ShowInTestFrame(m_pPanel);
-    m_pPanel->SetBitrateRange(5000, 15000000);
+    // The 3GP page's range.
+    m_pPanel->SetBitrateRange(16000, 15000000);
     const struct {
         int iRequested, iResult;
         const char* pszLabel;
-    } bitrates[] = {{128500, 128000, "128"}, {1000, 5000, "5"}, {20000000, 15000000, "15000"}, {-1999, 5000, "5"}};
+    } bitrates[] = {{128500, 128000, "128"}, {1000, 16000, "16"},         {15999, 16000, "16"},
+                    {16999, 16000, "16"},   {20000000, 15000000, "15000"}, {-1999, 16000, "16"}};
     for (const auto& c : bitrates) {
         m_pPanel->SetBitrate(c.iRequested);
         EXPECT_EQ(m_pPanel->GetBitrate(), c.iResult) << c.iRequested;
@@ -75,7 +77,9 @@ TEST_F(VQualitySettingsPanelTest, SettersBoundTruncateAndRefreshTheLabelsWithout
     m_pPanel->SetBitrateRange(5500, 9999);
     EXPECT_EQ(m_pPanel->GetBitrateMinValue(), 5000);
     EXPECT_EQ(m_pPanel->GetBitrateMaxValue(), 9000);
-    EXPECT_EQ(m_pPanel->GetBitrate(), 5000);
+    // 16 kbit/s lies above the new range: the top of it.
+    EXPECT_EQ(m_pPanel->GetBitrate(), 9000);
+    EXPECT_EQ(LabelBeside(1001), "9");
 
     m_pPanel->SetQuality(25);
     EXPECT_EQ(m_pPanel->GetQuality(), 20);
