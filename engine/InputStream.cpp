@@ -2,6 +2,7 @@
 
 #include "FrameRate.h"
 #include "H264NalUnits.h"
+#include "LocalFile.h"
 #include "MediaExtent.h"
 
 extern "C" {
@@ -41,10 +42,10 @@ double RateOf(AVRational rate)
 
 InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack)
 {
-    AVFormatContext* pContext = nullptr;
-    if (!path || avformat_open_input(&pContext, path, nullptr, nullptr) != 0)
+    m_pFormatContext = OpenLocalInput(path);
+    if (!m_pFormatContext)
         throw "Can't open input file.";
-    m_pFormatContext.reset(pContext);
+    AVFormatContext* pContext = m_pFormatContext.get();
     if (avformat_find_stream_info(pContext, nullptr) < 0)
         throw "Can't read information about stream.";
 

@@ -1,5 +1,7 @@
 #include "MediaExtent.h"
 
+#include "LocalFile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -61,11 +63,9 @@ double HeldEndByIndex(AVFormatContext& context)
 // stream. A huge file is read for a bounded time and the rest estimated by its size.
 double ScanDuration(const char* path)
 {
-    AVFormatContext* pRaw = nullptr;
-    if (avformat_open_input(&pRaw, path, nullptr, nullptr) != 0)
-        return 0.0;
-    InputFormatContextPtr pContext(pRaw);
-    if (avformat_find_stream_info(pRaw, nullptr) < 0)
+    const InputFormatContextPtr pContext = OpenLocalInput(path);
+    AVFormatContext* pRaw = pContext.get();
+    if (!pRaw || avformat_find_stream_info(pRaw, nullptr) < 0)
         return 0.0;
     PacketPtr pPacket(av_packet_alloc());
     if (!pPacket)

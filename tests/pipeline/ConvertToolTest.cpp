@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <regex>
 
@@ -334,6 +336,24 @@ TEST(ConvertTool, ACutFileConvertsWhatItHoldsAndSaysSo)
     const double dHeld = (lPts + lDuration) / 25.0;
     EXPECT_LT(dHeld, 4.0);
     EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, dHeld, 1.0 / 15 + 1e-3);
+}
+
+// Inputs are local, regular files: a name is never an address, a FIFO is refused at once.
+TEST(ConvertTool, InputsAreLocalRegularFiles)
+{
+    const std::string fixture = FixturePath("h264_aac_25.mp4");
+    const std::string colon = OutputPath("Movie: Part 1.mp4");
+    std::filesystem::copy_file(fixture, colon, std::filesystem::copy_options::overwrite_existing);
+    const CommandResult named = RunTool({"--end", "1", colon, OutputPath("colon.3gp")});
+    EXPECT_EQ(named.iExitCode, 0) << named.output;
+
+    const std::string fifo = OutputPath("input.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& input : {fifo, "concat:" + fixture + "|" + fixture, "file:" + fixture}) {
+        const CommandResult r = RunTool({input, OutputPath("refused.3gp")});
+        EXPECT_EQ(r.iExitCode, 1) << input;
+        EXPECT_EQ(r.output, "tessaly-convert: Can't open input file.\n") << input;
+    }
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// Inputs are local files only: a name is never an FFmpeg address ("concat:", "http:"), and
+// anything but a regular file (a FIFO, a device, a folder) is refused before it is read.
+
+#include "FFmpegPtr.h"
+
+// The opened input, or null when path is no regular file (a link to one is fine) or FFmpeg
+// cannot open it.
+InputFormatContextPtr OpenLocalInput(const char* path);
