@@ -2,6 +2,7 @@
 
 #include "CodecParams.h"
 #include "InputStream.h"
+#include "InterruptSignals.h"
 #include "OutputKindRules.h"
 #include "StreamEncoder.h"
 #include "Utilities.h"
@@ -316,16 +317,22 @@ int Convert(const tOptions& options)
     double dVideo = 0.0;
     double dAudio = 0.0;
     {
+        const InterruptSignals interrupt;
         StreamEncoder encoder(options.input.c_str(), options.output.c_str(), options.params, crop, options.dStart,
                               options.dEnd, options.iAudioTrack);
         ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));
-        while (!encoder.IsEnded()) {
+        while (!encoder.IsEnded() && !InterruptSignals::Received()) {
             encoder.Encode();
             bar.Update(encoder.GetProgress(), elapsed());
         }
         llFrames = encoder.GetOutputFrames();
         dVideo = encoder.GetVideoSeconds();
         dAudio = encoder.GetAudioSeconds();
+    }
+    // Interrupted: what was converted is a finished file, as after a Cancel.
+    if (const int iSignal = InterruptSignals::Received()) {
+        std::fprintf(stderr, "tessaly-convert: interrupted: %lld frames, %.2f s of video written\n", llFrames, dVideo);
+        return 128 + iSignal;
     }
     // The session removes an output without pictures when it closes.
     if (llFrames == 0)

@@ -356,4 +356,25 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
     }
 }
 
+// SIGINT and SIGTERM are a Cancel: the output written so far is a finished, playable file.
+TEST(ConvertTool, AnInterruptionFinishesTheFile)
+{
+    const std::string input = OutputPath("minute.mp4");
+    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                "testsrc2=size=640x480:rate=30:duration=60", "-f", "lavfi", "-i",
+                "sine=frequency=440:sample_rate=44100:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                "aac", input});
+    for (const auto& [szSignal, iExit] : {std::pair<const char*, int>{"INT", 130}, {"TERM", 143}}) {
+        const std::string output = OutputPath(std::string("interrupted_") + szSignal + ".3gp");
+        const CommandResult r = RunCommand({"timeout", "--preserve-status", "-s", szSignal, "1", TESSALY_CONVERT,
+                                            "--quiet", input, output});
+        EXPECT_EQ(r.iExitCode, iExit) << r.output;
+        EXPECT_NE(r.output.find("tessaly-convert: interrupted"), std::string::npos) << r.output;
+        const tStreamSpan video = MeasureStream(output, "v:0");
+        EXPECT_GT(video.dDuration, 0.0) << szSignal;
+        EXPECT_LT(video.dDuration, 59.0) << szSignal;
+        EXPECT_EQ(DecodeErrors(output), "") << szSignal;
+    }
+}
+
 } // namespace
