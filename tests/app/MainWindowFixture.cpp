@@ -6,6 +6,8 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
@@ -157,6 +159,19 @@ std::vector<std::string> MainWindowFixture::OpenInput(const std::string& path)
     DialogScript script;
     script.Then(ChooseFile(path));
     return ClickAndAnswer(Button(1000, "..."), script);
+}
+
+std::vector<std::string> MainWindowFixture::ChooseStretch()
+{
+    DialogScript script;
+    script.Then(RunShown([](wxDialog& dialog) {
+        wxRadioButton* pStretch = FindChild<wxRadioButton>(&dialog, "Stretch");
+        ASSERT_NE(pStretch, nullptr);
+        MouseClick(pStretch);
+        EXPECT_TRUE(WaitFor([pStretch] { return pStretch->GetValue(); }));
+        MouseClick(dialog.FindWindow(wxID_OK));
+    }));
+    return ClickAndAnswer(Button(1002, "Change settings..."), script);
 }
 
 std::vector<std::string> MainWindowFixture::ChooseOutput(const std::string& path)

@@ -70,6 +70,8 @@ protected:
     // Opens a fixture through the input "..." button; returns the texts of the dialogs shown.
     std::vector<std::string> OpenInput(const std::string& path);
     std::vector<std::string> ChooseOutput(const std::string& path);
+    // Picks Stretch in the settings dialog by real clicks; returns the texts of the dialogs shown.
+    std::vector<std::string> ChooseStretch();
     // Drags the current-time arrow to the time, as near as a pixel allows.
     void DragCurrentArrowTo(double dSeconds);
     void DragBeginArrowTo(double dSeconds);

@@ -164,16 +164,7 @@ TEST_F(OutputFileTest, ThePictureFitChosenInTheSettingsShowsAndOutlivesTheNextIn
 {
     OpenInput(FixturePath("h264_aac_25.mp4"));
     ASSERT_TRUE(Caption().Contains("  Picture fit: Fit\n")) << Caption();
-    DialogScript script;
-    script.Then(RunShown([](wxDialog& dialog) {
-        wxRadioButton* pStretch = FindChild<wxRadioButton>(&dialog, "Stretch");
-        ASSERT_NE(pStretch, nullptr);
-        MouseClick(pStretch);
-        EXPECT_TRUE(WaitFor([pStretch] { return pStretch->GetValue(); }));
-        MouseClick(dialog.FindWindow(wxID_OK));
-    }));
-    ClickAndAnswer(Button(1002, "Change settings..."), script);
-    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_THAT(ChooseStretch(), ElementsAre(szSettingsTitle));
     EXPECT_TRUE(Caption().StartsWith("Video settings:\n  Resolution: 352x288\n  Picture fit: Stretch\n")) << Caption();
 
     // A new input brings new sizes and rates, but the fit is the user's choice. With its track

@@ -82,20 +82,6 @@ class StartTest : public MainWindowFixture {
 protected:
     std::vector<std::string> PressStart(DialogScript& script) { return ClickAndAnswer(Button(1003, "Start"), script); }
 
-    // Picks Stretch in the settings dialog, for checks that want the crop rectangle over the whole picture.
-    void ChooseStretch()
-    {
-        DialogScript script;
-        script.Then(RunShown([](wxDialog& dialog) {
-            wxRadioButton* pStretch = FindChild<wxRadioButton>(&dialog, "Stretch");
-            ASSERT_NE(pStretch, nullptr);
-            MouseClick(pStretch);
-            EXPECT_TRUE(WaitFor([pStretch] { return pStretch->GetValue(); }));
-            MouseClick(dialog.FindWindow(wxID_OK));
-        }));
-        ClickAndAnswer(Button(1002, "Change settings..."), script);
-        ASSERT_TRUE(Caption().Contains("  Picture fit: Stretch\n")) << Caption();
-    }
 };
 
 TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
@@ -153,6 +139,7 @@ TEST_F(StartTest, ConvertsTheSelectedRangeAndCropAndHandsTheFileToTheDesktop)
     // The red quadrant's inner part, the range from about 1 s to 2.5 s. The crop is not of the
     // output's shape: stretched, red fills the whole picture.
     ChooseStretch();
+    ASSERT_TRUE(Caption().Contains("  Picture fit: Stretch\n")) << Caption();
     DragCropCornerTo(wxPoint(140, 100), wxSize(320, 240));
     DragBeginArrowTo(1.0);
     DragEndArrowTo(2.5);
