@@ -30,7 +30,36 @@ const char* const szUsage =
     "                       [--audio-bitrate B] [--sample-rate HZ] [--channels N] [--no-audio]\n"
     "                       [--audio-track N (1 = the first audio track)]\n"
     "                       [--start S] [--end S] [--crop X,Y,W,H] [--fit fit|fill|stretch]\n"
-    "                       [--quiet] INPUT OUTPUT\n";
+    "                       [--quiet] [--overwrite] INPUT OUTPUT\n"
+    "       tessaly-convert --help | --version\n";
+
+const char* const szHelp =
+    "Converts one video for small screens, without a window.\n"
+    "\n"
+    "  --kind K            output kind (default 3gp):\n"
+    "                        3gp  3GPP: H.263 + AMR-NB        3g2  3GPP2: H.263 + AMR-NB\n"
+    "                        mp4  MPEG-4 Part 2 + AAC         psp  the same for the PSP\n"
+    "                        mov  QuickTime: MPEG-4 + AAC     swf  Flash: FLV1 + MP3\n"
+    "                        flv  Flash video: FLV1 + MP3     mpg  MPEG-1 + MP2 program stream\n"
+    "                        m2v  MPEG-2 + MP2 transport      vob  MPEG-2 + MP2 for DVD\n"
+    "  --size WxH          picture size (default 176x144; 3GP: one of the H.263 sizes)\n"
+    "  --fps N             frame rate (default 15; MPEG kinds 25)\n"
+    "  --video-bitrate B   video bit rate in bit/s (default 128000)\n"
+    "  --quality Q         0..20, more is more key frames (default 15)\n"
+    "  --audio-bitrate B   audio bit rate in bit/s (default 12200; MPEG kinds 64000, Flash 32000)\n"
+    "  --sample-rate HZ    audio sample rate (default 8000; MPEG kinds 48000, Flash 22050)\n"
+    "  --channels N        audio channels (default 1)\n"
+    "  --no-audio          no audio in the output\n"
+    "  --audio-track N     the input's audio track, 1 = the first (default: the one it marks)\n"
+    "  --start S, --end S  the range in seconds (default: the whole input)\n"
+    "  --crop X,Y,W,H      the part of the picture to keep (default: all of it)\n"
+    "  --fit fit|fill|stretch  how it fills the output picture (default fit: bars, own shape)\n"
+    "  --quiet             no progress bar (it is shown only on a terminal anyway)\n"
+    "  -y, --overwrite     replace OUTPUT when it exists (without: an error, the file untouched)\n"
+    "  --                  what follows is file names, even when it starts with -\n"
+    "\n"
+    "Exit status: 0 converted, 1 the conversion failed, 2 bad arguments or an existing OUTPUT,\n"
+    "130/143 interrupted by SIGINT/SIGTERM (the output holds what was converted).\n";
 
 struct tKindName {
     const char* szName;
@@ -69,6 +98,9 @@ struct tOptions {
     bool bCrop = false;
     int piCrop[4] = {0, 0, 0, 0};
     bool bQuiet = false;
+    bool bOverwrite = false;
+    bool bHelp = false;
+    bool bVersion = false;
     int iAudioTrack = 0; // 0: as the input marks it
     std::string input;
     std::string output;
@@ -136,8 +168,15 @@ tOptions ParseArguments(int argc, char** argv)
     tOptions options;
     std::string positional[2];
     int iPositional = 0;
+    bool bOptionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (bOptionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (iPositional >= 2)
+                throw UsageError("too many file names");
+            positional[iPositional++] = arg;
+            continue;
+        }
         auto value = [&]() -> const char* {
             if (i + 1 >= argc)
                 throw UsageError(arg + " needs a value");
@@ -186,14 +225,20 @@ tOptions ParseArguments(int argc, char** argv)
             options.params.ePictureFit = ParseFit(value());
         } else if (arg == "--quiet") {
             options.bQuiet = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            throw UsageError("unknown option " + arg);
-        } else if (iPositional < 2) {
-            positional[iPositional++] = arg;
+        } else if (arg == "--overwrite" || arg == "-y") {
+            options.bOverwrite = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.bHelp = true;
+        } else if (arg == "--version") {
+            options.bVersion = true;
+        } else if (arg == "--") {
+            bOptionsEnded = true;
         } else {
-            throw UsageError("too many file names");
+            throw UsageError("unknown option " + arg);
         }
     }
+    if (options.bHelp || options.bVersion)
+        return options;
     if (iPositional != 2)
         throw UsageError("INPUT and OUTPUT are needed");
     for (const tKindDefaults& defaults : KIND_DEFAULTS) {
@@ -306,7 +351,6 @@ void CheckParameters(const tCodecParams& params)
 int Convert(const tOptions& options)
 {
     using Clock = std::chrono::steady_clock;
-    CheckDistinctFiles(options.input, options.output);
     CheckParameters(options.params);
     const auto start = Clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -358,7 +402,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tessaly-convert: %s\n%s", error.Text().c_str(), szUsage);
         return 2;
     }
+    if (options.bHelp) {
+        std::printf("%s\n%s", szUsage, szHelp);
+        return 0;
+    }
+    if (options.bVersion) {
+        std::printf("tessaly-convert %s\n", TESSALY_VERSION);
+        return 0;
+    }
+
     try {
+        CheckDistinctFiles(options.input, options.output);
+        // A file the user did not say may go is never replaced.
+        struct stat existing {};
+        if (!options.bOverwrite && lstat(options.output.c_str(), &existing) == 0) {
+            std::fprintf(stderr, "tessaly-convert: %s exists: add --overwrite (or -y) to replace it\n",
+                         options.output.c_str());
+            return 2;
+        }
         CheckAudioTrack(options);
         return Convert(options);
     } catch (const char* szMessage) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <regex>
 
@@ -96,7 +97,7 @@ TEST(ConvertTool, TheAudioTrackIsTheMarkedOneOrTheOneAskedFor)
         double dOther;
     } cases[] = {{{}, 440, 880}, {{"--audio-track", "1"}, 440, 880}, {{"--audio-track", "2"}, 880, 440}};
     for (const auto& c : cases) {
-        const std::string output = OutputPath("track.3gp");
+        const std::string output = OutputPath("track" + std::to_string(&c - cases) + ".3gp");
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"--end", "2", FixturePath("two_audio_default_first.mkv"), output});
         const CommandResult r = RunTool(args);
@@ -131,7 +132,7 @@ TEST(ConvertTool, EachPictureFitIsAccepted)
 {
     for (const char* szFit : {"fit", "fill", "stretch"}) {
         const CommandResult r = RunTool({"--fit", szFit, "--crop", "0,0,160,60", "--end", "0.5", "--no-audio",
-                                         FixturePath("quadrants.mp4"), OutputPath("fit.3gp")});
+                                         FixturePath("quadrants.mp4"), OutputPath(std::string("fit_") + szFit + ".3gp")});
         EXPECT_EQ(r.iExitCode, 0) << szFit << ": " << r.output;
     }
 }
@@ -203,7 +204,7 @@ TEST(ConvertTool, EveryKindConvertsWithItsDefaults)
         {{"--kind", "flv", "--sample-rate", "44100", "--audio-bitrate", "64000"}, "flv1", "15/1", "mp3", "44100"},
     };
     for (const auto& c : cases) {
-        const std::string output = OutputPath("defaults." + c.options[1]);
+        const std::string output = OutputPath("defaults" + std::to_string(&c - cases) + "." + c.options[1]);
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"--end", "1", FixturePath("h264_aac_25.mp4"), output});
         SCOPED_TRACE(args[1] + (args.size() > 6 ? " with given values" : ""));
@@ -375,6 +376,37 @@ TEST(ConvertTool, AnInterruptionFinishesTheFile)
         EXPECT_LT(video.dDuration, 59.0) << szSignal;
         EXPECT_EQ(DecodeErrors(output), "") << szSignal;
     }
+}
+
+TEST(ConvertTool, HelpVersionAndNoSurpriseOverwrite)
+{
+    const CommandResult help = RunTool({"--help"});
+    EXPECT_EQ(help.iExitCode, 0);
+    for (const char* szPart : {"usage: tessaly-convert", "--kind K", "3gp  3GPP: H.263 + AMR-NB", "default 128000",
+                               "--overwrite", "Exit status:"})
+        EXPECT_NE(help.output.find(szPart), std::string::npos) << szPart;
+    const CommandResult version = RunTool({"--version"});
+    EXPECT_EQ(version.iExitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("tessaly-convert [0-9]+\\.[0-9.]+\n"))) << version.output;
+
+    // An existing output stays as it is unless replacing it was asked for.
+    const std::string input = FixturePath("h264_aac_25.mp4");
+    const std::string output = OutputPath("existing.3gp");
+    std::ofstream(output) << "keep me";
+    const CommandResult refused = RunTool({"--end", "1", input, output});
+    EXPECT_EQ(refused.iExitCode, 2);
+    EXPECT_EQ(refused.output, "tessaly-convert: " + output + " exists: add --overwrite (or -y) to replace it\n");
+    EXPECT_EQ(FileContent(output), "keep me");
+    for (const char* szFlag : {"--overwrite", "-y"}) {
+        const CommandResult replaced = RunTool({szFlag, "--end", "1", input, output});
+        EXPECT_EQ(replaced.iExitCode, 0) << replaced.output;
+        EXPECT_EQ(ProbeFile(output)["streams"][0]["codec_name"], "h263");
+    }
+    // After --, a name that starts with a dash is a file name (here, one in the working folder).
+    const std::string dashed = "-dashed-" + std::to_string(getpid()) + ".3gp";
+    const CommandResult ended = RunTool({"--end", "1", "--", input, dashed});
+    EXPECT_EQ(ended.iExitCode, 0) << ended.output;
+    EXPECT_EQ(std::remove(dashed.c_str()), 0);
 }
 
 } // namespace
