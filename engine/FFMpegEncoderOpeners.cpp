@@ -41,9 +41,10 @@ AVStream* CreateAudioStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
 }
 
 // FFmpeg's one-pass rate control lets the stream run about 4 Mbit over its budget before it
-// reacts, which is most of a minute at phone rates: a quarter of a second of tolerance makes
-// it hold the average. The buffer model (bits arrive at the asked rate) caps every picture and
-// any burst; for H.263 its size is the picture limit of the format, so no picture can pass it.
+// reacts, minutes at phone rates: a quarter of a second of tolerance makes it hold the
+// average. The buffer model (bits arrive at the asked rate) caps every picture and any burst;
+// for H.263 its size is the picture limit of the format, which a picture then passes only
+// where even the coarsest quantiser cannot get below it.
 void SetRateControl(AVCodecContext* p, AVCodecID eCodecId, int iBitrate, int iFps)
 {
     if (iBitrate <= 0 || iFps <= 0)
