@@ -114,6 +114,8 @@ bool EncodeAndWrite(tFFMpegEncoder* pEncoder, AVCodecContext* pCodec, AVStream* 
             return false;
         if (pPacket->duration == 0 && pCodec->codec_type == AVMEDIA_TYPE_VIDEO)
             pPacket->duration = 1;
+        if (pCodec->codec_id == AV_CODEC_ID_H263)
+            pEncoder->videoPictures.push_back({pPacket->pts, int64_t{pPacket->size} * 8});
         av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
         pPacket->stream_index = pStream->index;
         iStreamEnd = std::max(iStreamEnd, pPacket->pts + pPacket->duration);
@@ -342,6 +344,17 @@ void KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
     if (statvfs(folder.c_str(), &disk) == 0 && static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < iNeeded)
         av_opt_set(pContext->priv_data, "movflags", "-faststart", 0);
 }
+bool MarkH263Level(const tFFMpegEncoder* pEncoder)
+{
+    const AVFormatContext* pContext = pEncoder->pContext.get();
+    const AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
+    const char* szName = pContext->oformat->name;
+    if (pCodec->codec_id != AV_CODEC_ID_H263 || (std::strcmp(szName, "3gp") != 0 && std::strcmp(szName, "3g2") != 0) ||
+        !pContext->url || std::strncmp(pContext->url, "file:", 5) != 0)
+        return true;
+    const int iFps = pCodec->time_base.num > 0 ? pCodec->time_base.den / pCodec->time_base.num : 0;
+    return SetD263Level(pContext->url + 5, H263Level(pCodec->width, pCodec->height, iFps, pEncoder->videoPictures));
+}
 } // namespace
 
 bool CloseOutput(tFFMpegEncoder* pEncoder)
@@ -367,6 +380,7 @@ bool CloseOutput(tFFMpegEncoder* pEncoder)
         avio_flush(pContext->pb);
         bDone &= pContext->pb->error == 0;
         bDone &= avio_closep(&pContext->pb) >= 0;
+        bDone &= MarkH263Level(pEncoder);
     }
     return bDone;
 }

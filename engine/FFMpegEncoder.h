@@ -4,6 +4,7 @@
 
 #include "CodecParams.h"
 #include "FFmpegPtr.h"
+#include "H263Level.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,7 @@ struct tFFMpegEncoder {
     int64_t iAudioPtsShift = 0;      // ... plus the encoder's priming where the container plays it
     int64_t iVideoEnd = 0;           // end of the last packet written, in the stream's time base
     int64_t iAudioEnd = 0;
+    std::vector<tCodedPicture> videoPictures; // H.263 only: what its level is judged by
 };
 
 // Container metadata for the output (key, value), written with the header as given.
@@ -116,7 +118,8 @@ AVFrame* CreateFrame(tFFMpegEncoder* pEncoder);
 void FreeFrame(AVFrame* frame);
 
 // Drains the encoders, writes the trailer (moving the index first where it goes first), closes
-// the file and destroys the handle. False when any of it failed (a full disk) or for a null
+// the file and destroys the handle. A 3GP or 3G2 file's d263 box then names the H.263 level
+// the stream keeps (the muxer writes 10 whatever it holds). False when any of it failed (a full disk) or for a null
 // handle; the file then holds what could be written.
 bool CloseOutput(tFFMpegEncoder* pEncoder);
 

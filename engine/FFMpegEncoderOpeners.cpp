@@ -1,7 +1,11 @@
 // The stream creators and the container openers of the output writer.
 
 #include "FFMpegEncoder.h"
+#include "H263Level.h"
 #include "OutputKindRules.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 // A new stream with an encoder context for eCodecId in pCodec, to be set up by the caller.
@@ -36,6 +40,28 @@ AVStream* CreateAudioStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     return pStream;
 }
 
+// FFmpeg's one-pass rate control lets the stream run about 4 Mbit over its budget before it
+// reacts, minutes at phone rates: a quarter of a second of tolerance makes it hold the
+// average. The buffer model (bits arrive at the asked rate) caps every picture and any burst;
+// for H.263 its size is the picture limit of the format, which a picture then passes only
+// where even the coarsest quantiser cannot get below it.
+void SetRateControl(AVCodecContext* p, AVCodecID eCodecId, int iBitrate, int iFps)
+{
+    if (iBitrate <= 0 || iFps <= 0)
+        return;
+    const int64_t iPicture = iBitrate / iFps;
+    p->bit_rate_tolerance = static_cast<int>(std::max<int64_t>(iBitrate / 4, 2 * iPicture));
+    int64_t iBuffer = iBitrate;
+    if (eCodecId == AV_CODEC_ID_H263)
+        iBuffer = H263MaxPictureBits(p->width, p->height);
+    else if (eCodecId == AV_CODEC_ID_MPEG1VIDEO || eCodecId == AV_CODEC_ID_MPEG2VIDEO)
+        iBuffer = std::min<int64_t>(iBuffer, 1835008); // the MPEG-2 main-level VBV
+    // The encoder refuses a buffer smaller than one picture of the average.
+    iBuffer = std::max(iBuffer, iPicture + 1);
+    p->rc_max_rate = iBitrate;
+    p->rc_buffer_size = static_cast<int>(std::min<int64_t>(iBuffer, INT32_MAX));
+}
+
 AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec, int iBitrate,
                             int iWidth, int iHeight, int iFps, int iGopSize, bool bGlobalHeader)
 {
@@ -50,6 +76,7 @@ AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     p->framerate = AVRational{iFps, 1};
     p->gop_size = iGopSize;
     p->pix_fmt = AV_PIX_FMT_YUV420P;
+    SetRateControl(p, eCodecId, iBitrate, iFps);
     if (bGlobalHeader)
         p->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     return pStream;

@@ -410,3 +410,59 @@ TEST(ConvertTool, HelpVersionAndNoSurpriseOverwrite)
 }
 
 } // namespace
+
+namespace {
+struct tVideoPackets {
+    double dKbitPerSecond = 0; // bytes of all packets over their summed durations
+    int iLargest = 0;          // bytes
+};
+
+// What ffprobe reads from the file's video packets.
+tVideoPackets MeasureVideoPackets(const std::string& path)
+{
+    const CommandResult r = RunCommand({"ffprobe", "-v", "error", "-of", "json", "-select_streams", "v:0",
+                                        "-show_entries", "packet=size,duration_time", path});
+    const nlohmann::json probe = nlohmann::json::parse(r.output, nullptr, false);
+    tVideoPackets measured;
+    double dBits = 0, dSeconds = 0;
+    for (const auto& packet : probe["packets"]) {
+        const int iSize = std::stoi(packet["size"].get<std::string>());
+        dBits += 8.0 * iSize;
+        dSeconds += std::stod(packet["duration_time"].get<std::string>());
+        measured.iLargest = std::max(measured.iLargest, iSize);
+    }
+    measured.dKbitPerSecond = dSeconds > 0 ? dBits / dSeconds / 1000 : 0;
+    return measured;
+}
+} // namespace
+
+// moving_detail.mp4 is fine detail in motion, more than any of these rates carries at a fine
+// quantiser: the rate asked for is kept on average, no picture passes its format's H.263 limit
+// (8 KB to QCIF, 32 KB at CIF), and the file names a level the stream keeps (mediainfo reads it).
+TEST(ConvertTool, TheVideoBitRateAskedForIsKept)
+{
+    const struct {
+        const char* szSize;
+        int iBitrate;
+        const char* szQuality; // 15: a key frame every 5 pictures, 0: every 20
+        int iLargestAllowed;
+        const char* szProfile;
+    } cases[] = {
+        {"176x144", 64000, "15", 8192, "BaseLine@1.0"},  {"176x144", 64000, "0", 8192, "BaseLine@1.0"},
+        {"176x144", 128000, "15", 8192, "BaseLine@2.0"}, {"128x96", 64000, "15", 8192, "BaseLine@1.0"},
+        {"352x288", 384000, "15", 32768, "BaseLine@3.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.szSize) + " at " + std::to_string(c.iBitrate) + ", quality " + c.szQuality);
+        const std::string output = OutputPath("rate.3gp");
+        const CommandResult r = RunTool({"--size", c.szSize, "--video-bitrate", std::to_string(c.iBitrate),
+                                         "--quality", c.szQuality, FixturePath("moving_detail.mp4"), output});
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const tVideoPackets measured = MeasureVideoPackets(output);
+        EXPECT_LE(measured.dKbitPerSecond, 1.1 * c.iBitrate / 1000);
+        EXPECT_GE(measured.dKbitPerSecond, 0.8 * c.iBitrate / 1000); // kept, not starved
+        EXPECT_LE(measured.iLargest, c.iLargestAllowed);
+        const CommandResult info = RunCommand({"mediainfo", "--Inform=Video;%Format_Profile%", output});
+        EXPECT_EQ(info.output, std::string(c.szProfile) + "\n");
+    }
+}
