@@ -37,7 +37,7 @@ packets() {
 
 printf '%-8s %10s %7s %8s %6s %11s %7s %8s %6s\n' asked tool_kbit ratio largest level ffmpeg_kbit ratio largest level
 for rate in 128000 64000 48000 32000; do
-    "$tool" --quiet --no-audio --size 176x144 --fps 15 --quality 15 --video-bitrate "$rate" "$in" "$work/tool.3gp" \
+    "$tool" --quiet --overwrite --no-audio --size 176x144 --fps 15 --quality 15 --video-bitrate "$rate" "$in" "$work/tool.3gp" \
         > /dev/null
     ffmpeg -nostdin -hide_banner -loglevel quiet -y -i "$in" -an -s 176x144 -r 15 -c:v h263 -b:v "$rate" -g 5 \
         "$work/ffmpeg.3gp"

@@ -56,7 +56,7 @@ for input in 720p:1280x720 1080p:1920x1080; do
     make_input "$name" "${input#*:}"
     in="$cache/$name.mp4"
     # Stretched: the same picture job as ffmpeg's -s 176x144 beside it.
-    read -r tsec tmem _ < <(measure "$tool" --quiet --fit stretch "$in" "$work/tool.3gp")
+    read -r tsec tmem _ < <(measure "$tool" --quiet --overwrite --fit stretch "$in" "$work/tool.3gp")
     read -r fsec fmem _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -s 176x144 -r 15 \
         -c:v h263 -b:v 128k -g 5 -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a 12.2k "$work/ffmpeg.3gp")
     ratio=$(awk -v a="$tsec" -v b="$fsec" 'BEGIN { printf "%.2f", a / b }')
@@ -67,7 +67,7 @@ for input in 720p:1280x720 1080p:1920x1080; do
         : > "$work/gsecs"
         : > "$work/ratios"
         for _ in $(seq "$runs"); do
-            t=$("$tool" --quiet --fit stretch "$in" "$work/tool.3gp" | sed -E 's/.* ([0-9.]+) s wall.*/\1/')
+            t=$("$tool" --quiet --overwrite --fit stretch "$in" "$work/tool.3gp" | sed -E 's/.* ([0-9.]+) s wall.*/\1/')
             g=$(xvfb-run -a -s "-screen 0 1024x768x24" "$gui" "$in" "$work/dialog.3gp" | awk '{ print $NF }')
             echo "$g" >> "$work/gsecs"
             awk -v a="$g" -v b="$t" 'BEGIN { print a / b }' >> "$work/ratios"

@@ -454,7 +454,7 @@ TEST(ConvertTool, TheVideoBitRateAskedForIsKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.szSize) + " at " + std::to_string(c.iBitrate) + ", quality " + c.szQuality);
-        const std::string output = OutputPath("rate.3gp");
+        const std::string output = OutputPath("rate" + std::to_string(&c - cases) + ".3gp");
         const CommandResult r = RunTool({"--size", c.szSize, "--video-bitrate", std::to_string(c.iBitrate),
                                          "--quality", c.szQuality, FixturePath("moving_detail.mp4"), output});
         ASSERT_EQ(r.iExitCode, 0) << r.output;
