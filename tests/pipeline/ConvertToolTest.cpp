@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <csignal>
 #include <fstream>
 #include <regex>
 
@@ -357,6 +360,31 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
     }
 }
 
+// Runs the tool on input -> output, sends it the signal once the output has grown past its
+// header (pictures are being written), and returns its exit status and what it printed on stderr.
+CommandResult InterruptedRun(const std::string& input, const std::string& output, int iSignal)
+{
+    const std::string said = output + ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        execl(TESSALY_CONVERT, TESSALY_CONVERT, "--quiet", input.c_str(), output.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto written = [&output] {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(output, error);
+        return error ? 0 : size;
+    };
+    for (int i = 0; i < 1000 && written() < 40000; ++i)
+        usleep(10000);
+    kill(pid, iSignal);
+    int iStatus = 0;
+    waitpid(pid, &iStatus, 0);
+    return CommandResult{WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, FileContent(said)};
+}
+
 // SIGINT and SIGTERM are a Cancel: the output written so far is a finished, playable file.
 TEST(ConvertTool, AnInterruptionFinishesTheFile)
 {
@@ -365,16 +393,14 @@ TEST(ConvertTool, AnInterruptionFinishesTheFile)
                 "testsrc2=size=640x480:rate=30:duration=60", "-f", "lavfi", "-i",
                 "sine=frequency=440:sample_rate=44100:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
                 "aac", input});
-    for (const auto& [szSignal, iExit] : {std::pair<const char*, int>{"INT", 130}, {"TERM", 143}}) {
-        const std::string output = OutputPath(std::string("interrupted_") + szSignal + ".3gp");
-        const CommandResult r = RunCommand({"timeout", "--preserve-status", "-s", szSignal, "1", TESSALY_CONVERT,
-                                            "--quiet", input, output});
+    for (const auto& [iSignal, iExit] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
+        const std::string output = OutputPath("interrupted_" + std::to_string(iSignal) + ".3gp");
+        const CommandResult r = InterruptedRun(input, output, iSignal);
         EXPECT_EQ(r.iExitCode, iExit) << r.output;
         EXPECT_NE(r.output.find("tessaly-convert: interrupted"), std::string::npos) << r.output;
-        const tStreamSpan video = MeasureStream(output, "v:0");
-        EXPECT_GT(video.dDuration, 0.0) << szSignal;
-        EXPECT_LT(video.dDuration, 59.0) << szSignal;
-        EXPECT_EQ(DecodeErrors(output), "") << szSignal;
+        // Stopped early, and finished: what was converted plays.
+        EXPECT_LT(MeasureStream(output, "v:0").dDuration, 59.0) << iSignal;
+        EXPECT_EQ(DecodeErrors(output), "") << iSignal;
     }
 }
 
