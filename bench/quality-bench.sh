@@ -51,8 +51,9 @@ for input in "testsrc2-720:testsrc2=size=960x720:rate=30" "mandelbrot-1080:mande
     make_input "$name" "${input#*:}"
     in="$cache/$name.mp4"
     "$tool" --quiet --overwrite --no-audio --size 176x144 --fps 15 --video-bitrate 128000 "$in" "$work/tool.3gp" > /dev/null
+    # The same bit rate kept the same way: the CLI alone would spend a quarter more than asked.
     ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -an -s 176x144 -r 15 -c:v h263 -b:v 128k -g 5 \
-        "$work/ffmpeg.3gp"
+        -maxrate 128k -bufsize 65536 -bt 32k "$work/ffmpeg.3gp"
     read -r ty ta to < <(ssim "$work/tool.3gp" "$in")
     read -r fy fa fo < <(ssim "$work/ffmpeg.3gp" "$in")
     diff=$(awk -v a="$ta" -v b="$fa" 'BEGIN { printf "%+.4f", a - b }')
