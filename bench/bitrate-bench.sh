@@ -7,14 +7,7 @@
 # Environment: BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs).
 set -euo pipefail
 
-build=$(realpath "${1:-build}")
-tool="$build/tools/tessaly-convert"
-cache=${BENCH_CACHE:-$build/bench-inputs}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$tool" ] || { echo "no $tool: build first" >&2; exit 1; }
-mkdir -p "$cache"
+. "$(dirname "$0")/tool-bench-setup.sh"
 
 in="$cache/moving-720-60s.mp4"
 if [ ! -f "$in" ]; then

@@ -6,16 +6,9 @@
 # Environment: BENCH_RUNS (runs per measurement, default 5), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs).
 set -euo pipefail
 
-build=$(realpath "${1:-build}")
-tool="$build/tools/tessaly-convert"
+. "$(dirname "$0")/tool-bench-setup.sh"
 gui="$build/bench/exporter_bench"
 runs=${BENCH_RUNS:-5}
-cache=${BENCH_CACHE:-$build/bench-inputs}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$tool" ] || { echo "no $tool: build first" >&2; exit 1; }
-mkdir -p "$cache"
 
 make_input() { # NAME SIZE
     local out="$cache/$1.mp4"
