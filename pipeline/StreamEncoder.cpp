@@ -280,7 +280,8 @@ void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)
     // A frame that no output picture shows is dropped unconverted.
     if (OutputClock() >= std::min(dEnd, RangeEnd()) - dSameTime)
         return;
-    m_pPicture.reset(); // the engine's picture buffer is reused for the new one
+    // The old picture goes first: its buffer can then take the new one.
+    m_pPicture.reset();
     m_pPicture = m_pEngine->ProcessFrame(frame.get());
     frame.reset();
     m_pPicture->pts = AV_NOPTS_VALUE;

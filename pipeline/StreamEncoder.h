@@ -89,7 +89,7 @@ private:
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
 
-    // The picture on the output now (its planes belong to the engine) and until when it stays;
+    // The picture on the output now and until when it stays;
     // a decoded frame that waits while the picture before it fills a gap.
     FramePtr m_pPicture;
     double m_dPictureEnd = 0.0;
