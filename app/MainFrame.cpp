@@ -54,7 +54,7 @@ enum {
 };
 
 const char* const szProductName = "Tessaly";
-const char* const szProductVersion = "1.1";
+const char* const szProductVersion = TESSALY_VERSION;
 
 const char* const szInputFilter =
     "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
