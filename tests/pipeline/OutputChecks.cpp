@@ -11,17 +11,6 @@
 #include <sstream>
 
 namespace {
-// A "*_time" field of ffprobe's JSON; NaN when absent or not a number.
-double JsonSeconds(const nlohmann::json& frame, const char* key)
-{
-    if (!frame.contains(key) || !frame[key].is_string())
-        return std::nan("");
-    const std::string text = frame[key].get<std::string>();
-    char* pEnd = nullptr;
-    const double dValue = std::strtod(text.c_str(), &pEnd);
-    return (pEnd != text.c_str() && *pEnd == '\0') ? dValue : std::nan("");
-}
-
 // The demuxer GStreamer picks for the container of a kind (none for SWF).
 std::string GStreamerDemuxer(enumOutputCodec eKind)
 {
@@ -55,10 +44,10 @@ tStreamSpan MeasureStream(const std::string& path, const std::string& streamSele
     double dFirst = 0.0;
     double dEnd = 0.0;
     for (const auto& frame : probe["frames"]) {
-        const double dStart = JsonSeconds(frame, "best_effort_timestamp_time");
+        const double dStart = JsonNumber(frame, "best_effort_timestamp_time");
         if (std::isnan(dStart))
             continue;
-        const double dLength = JsonSeconds(frame, "pkt_duration_time");
+        const double dLength = JsonNumber(frame, "pkt_duration_time");
         if (span.iFrames++ == 0)
             dFirst = dEnd = dStart;
         dFirst = std::min(dFirst, dStart);

@@ -104,3 +104,13 @@ bool GStreamerPlays(const std::string& path, const std::string& pipelineAfterSou
                                         path});
     return r.iExitCode == 0;
 }
+
+double JsonNumber(const nlohmann::json& object, const char* key)
+{
+    if (!object.contains(key) || !object[key].is_string())
+        return std::nan("");
+    const std::string text = object[key].get<std::string>();
+    char* pEnd = nullptr;
+    const double dValue = std::strtod(text.c_str(), &pEnd);
+    return (pEnd != text.c_str() && *pEnd == '\0') ? dValue : std::nan("");
+}

@@ -17,6 +17,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv);
 nlohmann::json ProbeFile(const std::string& path);
 // ffprobe's per-frame list (-show_frames) of one stream selector ("v:0", "a:0").
 nlohmann::json ProbeFrames(const std::string& path, const std::string& streamSelector);
+// A "*_time" or tag field of ffprobe's JSON as a number; NaN when absent, "N/A" or not a number.
+double JsonNumber(const nlohmann::json& object, const char* key);
 // What `ffmpeg -v error -i path -f null -` prints; empty for a clean decode.
 std::string DecodeErrors(const std::string& path);
 // The number of bytes of interleaved S16 audio ffmpeg decodes from the first audio stream.

@@ -69,19 +69,6 @@ std::vector<double> FrameTimes(const std::string& path, int iStream)
     return times;
 }
 
-namespace {
-// A "*_time" or tag field of ffprobe's JSON as a number; NaN when absent or "N/A".
-double JsonNumber(const nlohmann::json& object, const char* key)
-{
-    if (!object.contains(key) || !object[key].is_string())
-        return std::nan("");
-    const std::string text = object[key].get<std::string>();
-    char* pEnd = nullptr;
-    const double dValue = std::strtod(text.c_str(), &pEnd);
-    return (pEnd != text.c_str() && *pEnd == '\0') ? dValue : std::nan("");
-}
-} // namespace
-
 tPacketSpan PacketSpan(const std::string& path, int iStream)
 {
     tPacketSpan span;
