@@ -240,14 +240,19 @@ double InputStream::MeasureFrameRate()
     // The first packets are read as decoding would read them, and stay queued for it.
     constexpr int kMaxPackets = 300;
     constexpr double kMaxSpan = 10.0;
+    constexpr double kHoleSteps = 4.0;
     const AVRational timeBase = m_pFormatContext->streams[m_iVideoStream]->time_base;
-    int64_t iFirst = AV_NOPTS_VALUE;
-    int64_t iLast = AV_NOPTS_VALUE;
-    int64_t iEnd = AV_NOPTS_VALUE; // end of the latest picture, where packets carry durations
+    // Each timestamp with the pictures it ends: itself and the untimed ones just before it.
+    struct tTimed {
+        int64_t iPts;
+        int iPictures;
+    };
+    std::vector<tTimed> times;
+    int64_t iLastDuration = 0; // of the latest picture, where packets carry durations
     bool bDurations = true;
     int iCount = 0;
     auto measure = [&] {
-        iFirst = iLast = iEnd = AV_NOPTS_VALUE;
+        times.clear();
         bDurations = true;
         iCount = 0;
         // Pictures without a timestamp between timestamped ones still take their time.
@@ -258,27 +263,40 @@ double InputStream::MeasureFrameRate()
                 return;
             }
             iCount += 1 + iUntimed;
-            iUntimed = 0;
             bDurations = bDurations && packet.duration > 0;
-            const bool bFirst = iFirst == AV_NOPTS_VALUE;
-            iFirst = bFirst ? packet.pts : std::min(iFirst, packet.pts);
-            iLast = bFirst ? packet.pts : std::max(iLast, packet.pts);
-            iEnd = bFirst ? packet.pts + packet.duration : std::max(iEnd, packet.pts + packet.duration);
+            if (times.empty() || packet.pts > times.back().iPts)
+                iLastDuration = packet.duration;
+            times.push_back({packet.pts, 1 + iUntimed});
+            iUntimed = 0;
         });
+        std::stable_sort(times.begin(), times.end(), [](const tTimed& a, const tTimed& b) { return a.iPts < b.iPts; });
     };
     while (!m_bAllDataRead && m_VideoPackets.Size() < kMaxPackets) {
         ReadPacket();
         if (m_VideoPackets.Size() % 30 == 0) {
             measure();
-            if (iCount > 0 && (iLast - iFirst) * av_q2d(timeBase) >= kMaxSpan)
+            if (times.size() > 1 && (times.back().iPts - times.front().iPts) * av_q2d(timeBase) >= kMaxSpan)
                 break;
         }
     }
     measure();
-    if (iCount < 2)
+    if (iCount < 2 || times.size() < 2)
         return 0.0;
+    // A hole in the recording (a pause, a cut) is no slower picture rate: a step far longer than
+    // the usual one for the pictures it covers counts as the usual one.
+    std::vector<double> periods(times.size() - 1);
+    for (size_t i = 1; i < times.size(); ++i)
+        periods[i - 1] = double(times[i].iPts - times[i - 1].iPts) / times[i].iPictures;
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    const double dUsualPeriod = periods[periods.size() / 2];
+    double dSpanTicks = 0.0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double dStep = double(times[i].iPts - times[i - 1].iPts);
+        const double dUsual = dUsualPeriod * times[i].iPictures;
+        dSpanTicks += dStep > kHoleSteps * dUsual ? dUsual : dStep;
+    }
     // n pictures with durations cover their whole span; without, n - 1 periods lie between them.
-    const double dSpan = ((bDurations ? iEnd : iLast) - iFirst) * av_q2d(timeBase);
+    const double dSpan = (bDurations ? dSpanTicks + iLastDuration : dSpanTicks) * av_q2d(timeBase);
     return dSpan > 0.0 ? (bDurations ? iCount : iCount - 1) / dSpan : 0.0;
 }
 
