@@ -1,5 +1,6 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
 #include "InputStream.h"
+#include "MediaError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,7 @@ bool InputStream::CorrectVideoAfterSeek(double time)
             m_dVideoPosition = dShown;
         }
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }
@@ -113,7 +114,7 @@ bool InputStream::CorrectAudioAfterSeek(double time)
         while ((m_AudioData.Size() == 0 || m_lAudioDropBytes > 0) && !IsAudioDecoded())
             DecodeAudioStep();
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }
@@ -176,7 +177,7 @@ bool InputStream::SeekVideoNotAfter(double time)
         try {
             while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
                 DecodeIntoFrameQueue();
-        } catch (const char*) {
+        } catch (const MediaError&) {
             return false;
         }
         double dFirst = 0.0;

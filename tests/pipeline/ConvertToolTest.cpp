@@ -145,19 +145,24 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
     const std::string good = FixturePath("h264_aac_25.mp4");
     const struct {
         std::vector<std::string> args;
-        const char* szMessage;
+        std::string message; // "" where any message will do
     } cases[] = {
-        {{OutputPath("missing.mp4"), OutputPath("x.3gp")}, "tessaly-convert: Can't open input file.\n"},
-        {{FixturePath("not_media.mp4"), OutputPath("x.3gp")}, "tessaly-convert: Can't open input file.\n"},
-        {{FixturePath("truncated_50.mp4"), OutputPath("x.3gp")}, nullptr},
-        {{FixturePath("empty.mp4"), OutputPath("x.3gp")}, nullptr},
-        {{FixturePath("audio_only.m4a"), OutputPath("x.3gp")}, nullptr},
-        {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, nullptr},
+        {{OutputPath("missing.mp4"), OutputPath("x.3gp")},
+         "tessaly-convert: Can't open input file.: No such file or directory (" + OutputPath("missing.mp4") + ")\n"},
+        {{FixturePath("not_media.mp4"), OutputPath("x.3gp")},
+         "tessaly-convert: Can't open input file.: Invalid data found when processing input (" +
+             FixturePath("not_media.mp4") + ")\n"},
+        {{FixturePath("truncated_50.mp4"), OutputPath("x.3gp")}, ""},
+        {{FixturePath("empty.mp4"), OutputPath("x.3gp")}, ""},
+        {{FixturePath("audio_only.m4a"), OutputPath("x.3gp")}, ""},
+        {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, ""},
         {{good, good}, "tessaly-convert: input and output are the same file\n"},
         {{"--audio-track", "2", good, OutputPath("x.3gp")}, "tessaly-convert: Audio track not present.\n"},
         {{"--audio-track", "3", FixturePath("two_audio_default_first.mkv"), OutputPath("x.3gp")},
          "tessaly-convert: Audio track not present.\n"},
-        {{good, OutputPath("no_such_dir/x.3gp")}, nullptr},
+        {{good, OutputPath("no_such_dir/x.3gp")},
+         "tessaly-convert: Can't create output stream with this parameters.: No such file or directory (" +
+             OutputPath("no_such_dir/x.3gp") + ")\n"},
     };
     const std::string before = FileContent(good);
     for (const auto& c : cases) {
@@ -166,8 +171,8 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
         const CommandResult r = RunTool(c.args);
         EXPECT_EQ(r.iExitCode, 1) << c.args[c.args.size() - 2] << ": " << r.output;
         EXPECT_EQ(r.output.rfind("tessaly-convert: ", 0), 0u) << r.output;
-        if (c.szMessage) {
-            EXPECT_EQ(r.output, c.szMessage);
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.output, c.message);
         }
         EXPECT_EQ(FileContent(input), inputBefore) << input;
     }
@@ -305,11 +310,11 @@ TEST(ConvertTool, AnInputThatGivesNoPictureFailsAndLeavesNoFile)
     std::ofstream(indexOnly, std::ios::binary) << whole.substr(0, iData + 4 + 64);
     const struct {
         std::vector<std::string> args;
-        const char* szMessage;
+        std::string message;
     } cases[] = {
         {{"--start", "2", "--end", "2", FixturePath("h264_aac_25.mp4")},
          "tessaly-convert: the input gave no picture to convert: nothing was written\n"},
-        {{indexOnly}, "tessaly-convert: Input stream not contain video.\n"},
+        {{indexOnly}, "tessaly-convert: Input stream not contain video.: Can't open video codec. (" + indexOnly + ")\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -317,8 +322,9 @@ TEST(ConvertTool, AnInputThatGivesNoPictureFailsAndLeavesNoFile)
         args.push_back(output);
         const CommandResult r = RunTool(args);
         EXPECT_EQ(r.iExitCode, 1) << r.output;
-        EXPECT_EQ(r.output, c.szMessage);
+        EXPECT_EQ(r.output, c.message);
         EXPECT_FALSE(std::ifstream(output).good());
+        EXPECT_FALSE(std::ifstream(output + ".part").good());
     }
 }
 
@@ -353,15 +359,21 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
 
     const std::string fifo = OutputPath("input.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& input : {fifo, "concat:" + fixture + "|" + fixture, "file:" + fixture}) {
+    const std::pair<std::string, const char*> refused[] = {
+        {fifo, "Not a regular file"},
+        {"concat:" + fixture + "|" + fixture, "No such file or directory"},
+        {"file:" + fixture, "No such file or directory"},
+    };
+    for (const auto& [input, szReason] : refused) {
         const CommandResult r = RunTool({input, OutputPath("refused.3gp")});
         EXPECT_EQ(r.iExitCode, 1) << input;
-        EXPECT_EQ(r.output, "tessaly-convert: Can't open input file.\n") << input;
+        EXPECT_EQ(r.output, "tessaly-convert: Can't open input file.: " + std::string(szReason) + " (" + input + ")\n");
     }
 }
 
-// Runs the tool on input -> output, sends it the signal once the output has grown past its
-// header (pictures are being written), and returns its exit status and what it printed on stderr.
+// Runs the tool on input -> output, sends it the signal once the output (still under its .part
+// name) has grown past its header (pictures are being written), and returns its exit status and
+// what it printed on stderr.
 CommandResult InterruptedRun(const std::string& input, const std::string& output, int iSignal)
 {
     const std::string said = output + ".stderr";
@@ -374,7 +386,7 @@ CommandResult InterruptedRun(const std::string& input, const std::string& output
     }
     const auto written = [&output] {
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(output, error);
+        const std::uintmax_t size = std::filesystem::file_size(output + ".part", error);
         return error ? 0 : size;
     };
     for (int i = 0; i < 1000 && written() < 40000; ++i)
