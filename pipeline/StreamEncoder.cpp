@@ -147,8 +147,14 @@ void StreamEncoder::Finish()
     // A file without a single picture plays nowhere: it goes with the session.
     if (m_iOutputFrames == 0)
         return;
-    pOutput->Close();
-    m_pPart->Commit();
+    try {
+        pOutput->Close();
+        m_pPart->Commit();
+    } catch (const MediaError&) {
+        // An incomplete file is of no use to anyone.
+        m_pPart.reset();
+        throw;
+    }
 }
 
 double StreamEncoder::RangeEnd() const
