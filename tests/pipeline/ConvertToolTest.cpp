@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "Oracle.h"
 #include "OutputChecks.h"
+#include "ToolRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 #include <regex>
 
 namespace {
-
-CommandResult RunTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"timeout", "300", TESSALY_CONVERT});
-    return RunCommand(args);
-}
 
 std::string OutputPath(const std::string& name)
 {
@@ -371,32 +366,6 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
     }
 }
 
-// Runs the tool on input -> output, sends it the signal once the output (still under its .part
-// name) has grown past its header (pictures are being written), and returns its exit status and
-// what it printed on stderr.
-CommandResult InterruptedRun(const std::string& input, const std::string& output, int iSignal)
-{
-    const std::string said = output + ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDERR_FILENO);
-        execl(TESSALY_CONVERT, TESSALY_CONVERT, "--quiet", input.c_str(), output.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto written = [&output] {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(output + ".part", error);
-        return error ? 0 : size;
-    };
-    for (int i = 0; i < 1000 && written() < 40000; ++i)
-        usleep(10000);
-    kill(pid, iSignal);
-    int iStatus = 0;
-    waitpid(pid, &iStatus, 0);
-    return CommandResult{WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, FileContent(said)};
-}
-
 // SIGINT and SIGTERM are a Cancel: the output written so far is a finished, playable file.
 TEST(ConvertTool, AnInterruptionFinishesTheFile)
 {
@@ -407,12 +376,13 @@ TEST(ConvertTool, AnInterruptionFinishesTheFile)
                 "aac", input});
     for (const auto& [iSignal, iExit] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
         const std::string output = OutputPath("interrupted_" + std::to_string(iSignal) + ".3gp");
-        const CommandResult r = InterruptedRun(input, output, iSignal);
+        const CommandResult r = SignalledRun({input, output}, iSignal);
         EXPECT_EQ(r.iExitCode, iExit) << r.output;
         EXPECT_NE(r.output.find("tessaly-convert: interrupted"), std::string::npos) << r.output;
         // Stopped early, and finished: what was converted plays.
         EXPECT_LT(MeasureStream(output, "v:0").dDuration, 59.0) << iSignal;
         EXPECT_EQ(DecodeErrors(output), "") << iSignal;
+        EXPECT_FALSE(std::filesystem::exists(output + ".part"));
     }
 }
 
