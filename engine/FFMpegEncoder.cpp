@@ -192,13 +192,14 @@ int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, t
     }
     if (!OpenCodec(encoder.pVideoCodec.get(), encoder.pVideoStream))
         return AVERROR(EINVAL);
-    for (const int iResult : {SetTags(pContext, tags), OpenFile(pContext)})
-        if (iResult < 0)
-            return iResult;
-    const int iHeader = WriteHeader(pContext, codecs.bIndexFirst);
-    if (iHeader < 0)
-        return iHeader;
-    return InitBuffers(&encoder, videoOnly) ? 0 : AVERROR(ENOMEM);
+    int iResult = SetTags(pContext, tags);
+    if (iResult == 0)
+        iResult = OpenFile(pContext);
+    if (iResult == 0)
+        iResult = WriteHeader(pContext, codecs.bIndexFirst);
+    if (iResult == 0 && !InitBuffers(&encoder, videoOnly))
+        iResult = AVERROR(ENOMEM);
+    return iResult;
 }
 } // namespace
 
