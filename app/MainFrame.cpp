@@ -8,6 +8,7 @@
 #include "HomePage.h"
 #include "ImageUtils.h"
 #include "InputStream.h"
+#include "MediaError.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
 #include "InputDropTarget.h"
@@ -78,9 +79,13 @@ wxBitmap StartPicture()
     return wxBitmap(startPicture_xpm);
 }
 
-void ShowError(const wxString& message)
+// details: why, below the message ("reason (file)"); nothing when empty.
+void ShowError(const wxString& message, const wxString& details = wxString())
 {
-    wxMessageBox(message, "Error", wxOK | wxCENTRE);
+    wxMessageDialog box(nullptr, message, "Error", wxOK | wxCENTRE);
+    if (!details.empty())
+        box.SetExtendedMessage(details);
+    box.ShowModal();
 }
 
 // Two names of one existing file (a link, "..", a second hard link): writing the output would
@@ -379,9 +384,9 @@ bool MainFrame::OpenInputFile(const wxString& path)
 {
     try {
         OpenInput(path);
-    } catch (...) {
+    } catch (const std::exception& error) {
         ShowNoInput();
-        ShowError(szCantOpenInput);
+        ShowError(szCantOpenInput, wxString::FromUTF8(ErrorDetails(error)));
         CodecPropsDlg::DoParamsValidation(m_CodecParams);
         UpdateOutFormatCaption();
         return false;
@@ -395,9 +400,10 @@ void MainFrame::OpenInput(const wxString& path)
 {
     m_pFrameGrabber.reset();
     m_pFrameGrabber = std::make_unique<FrameGrabber>(path);
-    InputStream probe(path.mb_str(wxConvUTF8), false, false);
+    const std::string probePath(path.mb_str(wxConvUTF8));
+    InputStream probe(probePath.c_str(), false, false);
     if (!probe.IsVideoPresent())
-        throw "Video not present";
+        throw MediaError("Video not present", probe.GetVideoProblem(), probePath);
 
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
@@ -407,7 +413,7 @@ void MainFrame::OpenInput(const wxString& path)
     for (int i = 0; i < iMaxFirstPictureAttempts && !bitmap.IsOk(); ++i, dTime *= 0.5)
         bitmap = m_pFrameGrabber->GrabFrame(dTime);
     if (!bitmap.IsOk())
-        throw "Video is broken";
+        throw MediaError("Video is broken", "No picture could be decoded", probePath);
     m_pSelectCropCtrl->SetImage(bitmap);
 
     const tMediaInfo info = probe.GetInfo();
@@ -583,16 +589,18 @@ void MainFrame::OnStart(wxCommandEvent&)
     const double dStartTime = m_pRangeBarCtrl->GetSelectionStart();
 
     int iResult = EXPORT_FAILED;
+    wxString failure;
     {
-        // The exporter's end finishes and closes the output file before anything is reported.
+        // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
         iResult = exporter.Start();
+        failure = exporter.GetFailureDetails();
     }
 
     switch (iResult) {
     case EXPORT_FAILED:
-        ShowError("Can't export to video.");
+        ShowError("Can't export to video.", failure);
         break;
     case EXPORT_CANCELED:
         wxMessageBox("Export canceled.", "Message", wxOK | wxCENTRE);

@@ -1,5 +1,6 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
 #include "InputStream.h"
+#include "MediaError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +113,7 @@ bool InputStream::CorrectVideoAfterSeek(double time)
             m_dVideoPosition = dShown;
         }
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }
@@ -126,7 +127,7 @@ bool InputStream::CorrectAudioAfterSeek(double time)
         while ((m_AudioData.Size() == 0 || m_lAudioDropBytes > 0) && !IsAudioDecoded())
             DecodeAudioStep();
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }
@@ -193,7 +194,7 @@ bool InputStream::SeekVideoNotAfter(double time)
         try {
             while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
                 DecodeIntoFrameQueue();
-        } catch (const char*) {
+        } catch (const MediaError&) {
             return false;
         }
         double dFirst = 0.0;

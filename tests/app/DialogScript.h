@@ -16,6 +16,7 @@ struct ShownDialog {
     std::string wildcard; // file dialogs only
     std::string fileName; // file dialogs: the default file name offered
     long style = 0;       // message boxes: their style
+    std::string details;  // message boxes: the extended text below the message
     bool bExpected = true;
 };
 

@@ -233,6 +233,9 @@ TEST_F(StartTest, AFailedConversionIsReported)
     script.Then(Press(wxID_OK));
     EXPECT_THAT(PressStart(script), ElementsAre("Error: Can't export to video."));
     EXPECT_EQ(script.Shown()[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+    // Below the message: why, and which file.
+    EXPECT_EQ(script.Shown()[0].details, "Is a directory (" + output + ")");
+    EXPECT_TRUE(std::filesystem::is_directory(output));
 }
 
 TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
