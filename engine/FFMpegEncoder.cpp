@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 void OutputFormatContextDeleter::operator()(AVFormatContext* p) const
 {
@@ -271,22 +272,45 @@ bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
     return Noted(pEncoder, iWritten);
 }
 
+namespace {
+bool EncodeAudioSamples(tFFMpegEncoder* pEncoder, const short* samples, int iSamples)
+{
+    AVFrame* pFrame = pEncoder->pAudioFrame.get();
+    if (!Noted(pEncoder, av_frame_make_writable(pFrame)))
+        return false;
+    pFrame->nb_samples = iSamples;
+    const uint8_t* pInput = reinterpret_cast<const uint8_t*>(samples);
+    const int iConverted = swr_convert(pEncoder->pAudioConverter.get(), pFrame->data, iSamples, &pInput, iSamples);
+    if (iConverted != iSamples)
+        return Noted(pEncoder, iConverted < 0 ? iConverted : AVERROR_BUG);
+    pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
+    pEncoder->iAudioSamplesSent += iSamples;
+    return Noted(pEncoder, EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
+                                          pEncoder->iAudioEnd));
+}
+} // namespace
+
 bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples)
 {
     if (!pEncoder || !pEncoder->pAudioStream || !samples)
         return false;
-    AVFrame* pFrame = pEncoder->pAudioFrame.get();
-    if (!Noted(pEncoder, av_frame_make_writable(pFrame)))
+    return EncodeAudioSamples(pEncoder, samples, pEncoder->pAudioCodec->frame_size);
+}
+
+bool WriteLastAudioFrame(tFFMpegEncoder* pEncoder, const short* samples, int iValues)
+{
+    if (!pEncoder || !pEncoder->pAudioStream || !samples)
         return false;
-    const uint8_t* pInput = reinterpret_cast<const uint8_t*>(samples);
-    const int iConverted =
-        swr_convert(pEncoder->pAudioConverter.get(), pFrame->data, pFrame->nb_samples, &pInput, pFrame->nb_samples);
-    if (iConverted != pFrame->nb_samples)
-        return Noted(pEncoder, iConverted < 0 ? iConverted : AVERROR_BUG);
-    pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
-    pEncoder->iAudioSamplesSent += pFrame->nb_samples;
-    return Noted(pEncoder, EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
-                                          pEncoder->iAudioEnd));
+    const AVCodecContext* pCodec = pEncoder->pAudioCodec.get();
+    const int iChannels = pCodec->ch_layout.nb_channels;
+    const int iSamples = iValues / iChannels;
+    if (iSamples <= 0 || iSamples > pCodec->frame_size)
+        return false;
+    if (pCodec->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)
+        return EncodeAudioSamples(pEncoder, samples, iSamples);
+    std::vector<short> completed(samples, samples + iSamples * iChannels);
+    completed.resize(size_t(pCodec->frame_size) * iChannels, 0);
+    return EncodeAudioSamples(pEncoder, completed.data(), pCodec->frame_size);
 }
 
 int GetAudioFrameSize(tFFMpegEncoder* pEncoder)

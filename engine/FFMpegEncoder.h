@@ -106,6 +106,9 @@ bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly);
 bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture);
 // Encodes exactly GetAudioFrameSize interleaved signed 16-bit samples.
 bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples);
+// Encodes the last, shorter frame: as it is where the codec takes a short last frame, else
+// completed with silence. iValues counts samples of all channels, as GetAudioFrameSize does.
+bool WriteLastAudioFrame(tFFMpegEncoder* pEncoder, const short* samples, int iValues);
 // 16-bit values in one audio block (frame size x channels); -1 without audio.
 int GetAudioFrameSize(tFFMpegEncoder* pEncoder);
 // Seconds up to the end of the last packet written to the stream; 0.0 when it is absent,

@@ -78,6 +78,12 @@ void OutputStream::Close()
 {
     if (!m_pEncoder)
         throw MediaError("Can't write to nonopened codec.");
+    // The sound's last part, shorter than a frame, is heard too.
+    if (m_iAudioBufferFill > 0) {
+        WriteLastAudioFrame(m_pEncoder.get(), reinterpret_cast<const short*>(m_pAudioBuffer.get()),
+                            m_iAudioBufferFill / 2);
+        m_iAudioBufferFill = 0;
+    }
     int iError = 0;
     if (!CloseOutput(m_pEncoder.release(), &iError))
         throw MediaError("Can't finish the output file.", iError, m_path);
