@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 std::string FixturePath(const std::string& name)
@@ -31,4 +33,11 @@ std::string TempOutputDir()
 {
     static TempDir dir;
     return dir.path.string();
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
 }

@@ -7,3 +7,5 @@
 std::string FixturePath(const std::string& name);
 // A fresh, empty directory for a test's output files, removed again at process exit.
 std::string TempOutputDir();
+// The whole content of a file; empty when it cannot be read.
+std::string FileBytes(const std::string& path);
