@@ -45,11 +45,8 @@ TEST_F(OutputFileTest, OpeningNamesTheOutputAfterTheInputUnlessTheUserChoseOne)
 {
     // A dot in the folder's name is no extension.
     const std::string dir = TempOutputDir() + "/naming.d";
-    std::filesystem::create_directories(dir);
-    const std::string holiday = dir + "/holiday.2024.mp4";
-    const std::string phone = dir + "/clip.3gp";
-    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), holiday);
-    std::filesystem::copy_file(FixturePath("h263_amr.3gp"), phone);
+    const std::string holiday = CopyFixture("h264_aac_25.mp4", dir + "/holiday.2024.mp4");
+    const std::string phone = CopyFixture("h263_amr.3gp", dir + "/clip.3gp");
     const auto output = [this] { return OutputField()->GetValue().utf8_string(); };
 
     OpenInput(holiday);

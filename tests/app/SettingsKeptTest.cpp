@@ -40,13 +40,6 @@ private:
     std::vector<std::string> m_Messages;
 };
 
-// A copy of a fixture under a name and folder of the test's own.
-std::string CopyOf(const std::string& fixture, const std::string& path)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::filesystem::copy_file(FixturePath(fixture), path, std::filesystem::copy_options::overwrite_existing);
-    return path;
-}
 } // namespace
 
 class SettingsKeptTest : public MainWindowFixture {
@@ -79,7 +72,7 @@ TEST_F(SettingsKeptTest, TheNextRunHasTheSettingsFoldersAndPlaceOfThisOne)
     const std::string inputDir = TempOutputDir() + "/kept input";
     const std::string outputDir = TempOutputDir() + "/kept output";
     std::filesystem::create_directories(outputDir);
-    const std::string input = CopyOf("h264_aac_25.mp4", inputDir + "/clip.mp4");
+    const std::string input = CopyFixture("h264_aac_25.mp4", inputDir + "/clip.mp4");
     OpenInput(input);
     ASSERT_THAT(ChooseKind(1, "mov format"), ElementsAre("Select codec parameters"));
     ChooseStretch();
@@ -112,8 +105,8 @@ TEST_F(SettingsKeptTest, TheNextRunHasTheSettingsFoldersAndPlaceOfThisOne)
 TEST_F(SettingsKeptTest, OpenRecentReopensAFileAndDropsOneThatIsGone)
 {
     const std::string dir = TempOutputDir() + "/recent";
-    const std::string first = CopyOf("h264_aac_25.mp4", dir + "/first.mp4");
-    const std::string second = CopyOf("h263_amr.3gp", dir + "/second.3gp");
+    const std::string first = CopyFixture("h264_aac_25.mp4", dir + "/first.mp4");
+    const std::string second = CopyFixture("h263_amr.3gp", dir + "/second.3gp");
     OpenInput(first);
     OpenInput(second);
     ReopenWindow();

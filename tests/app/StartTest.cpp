@@ -108,10 +108,8 @@ TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
 TEST_F(StartTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 {
     const std::string dir = TempOutputDir() + "/replace";
-    std::filesystem::create_directories(dir);
-    const std::string input = dir + "/clip.mp4";
+    const std::string input = CopyFixture("h264_aac_25.mp4", dir + "/clip.mp4");
     const std::string output = dir + "/clip.3gp";
-    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), input);
     std::ofstream(output) << "an earlier result";
     OpenInput(input);
     ASSERT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
@@ -150,9 +148,7 @@ TEST_F(StartTest, EveryFamilyOfTheSettingsConverts)
         {2, "flv format", "clip (converted).flv", "flv", "flv1", "mp3", "flvdemux name=d d.video ! queue ! avdec_flv ! fakesink"},
     };
     const std::string dir = TempOutputDir() + "/families";
-    std::filesystem::create_directories(dir);
-    const std::string input = dir + "/clip.mp4";
-    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), input);
+    const std::string input = CopyFixture("h264_aac_25.mp4", dir + "/clip.mp4");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szFormat);
         OpenInput(input);

@@ -35,6 +35,13 @@ std::string TempOutputDir()
     return dir.path.string();
 }
 
+std::string CopyFixture(const std::string& name, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::copy_file(FixturePath(name), path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::ostringstream bytes;
