@@ -32,6 +32,8 @@ int DialogScript::Enter(wxDialog* pDialog)
         shown.text = pFile->GetMessage().utf8_string();
         shown.wildcard = pFile->GetWildcard().utf8_string();
         shown.fileName = pFile->GetFilename().utf8_string();
+        shown.folder = pFile->GetDirectory().utf8_string();
+        shown.style = pFile->GetWindowStyle();
     } else {
         shown.text = pDialog->GetTitle().utf8_string();
     }

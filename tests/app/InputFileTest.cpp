@@ -17,21 +17,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using ::testing::ElementsAre;
 
 namespace {
 const char* const szOpenTitle = "Select input video file";
 const char* const szCantOpen = "Error: Can't open this video file. File can be corrupt or it's format unsupported.";
-
-std::string FileBytes(const std::string& path)
-{
-    std::ostringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
-}
 
 struct OpenCase {
     const char* szFixture;
