@@ -122,7 +122,7 @@ TEST_F(SettingsKeptTest, OpenRecentReopensAFileAndDropsOneThatIsGone)
     DialogScript gone;
     gone.Then(Press(wxID_OK));
     EXPECT_THAT(OpenRecent(1, gone), ElementsAre(szRecentGone));
-    EXPECT_EQ(gone.Shown()[0].extendedMessage, second);
+    EXPECT_EQ(gone.Shown()[0].details, second);
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(first));
     EXPECT_THAT(RecentMenu(), ElementsAre(EndsWith("first.mp4")));
     ReopenWindow();

@@ -119,7 +119,7 @@ TEST_F(StartTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         no.Then(Press(wxID_NO));
         EXPECT_THAT(PressStart(no), ElementsAre(szReplaceQuestion));
         EXPECT_EQ(no.Shown()[0].style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
-        EXPECT_EQ(no.Shown()[0].extendedMessage, output);
+        EXPECT_EQ(no.Shown()[0].details, output);
         EXPECT_EQ(FileBytes(output), "an earlier result");
     }
 
