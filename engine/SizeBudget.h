@@ -17,6 +17,8 @@ public:
     // params as the conversion gets them; dSeconds the length of the range it converts.
     SizeBudget(const tCodecParams& params, double dSeconds);
 
+    const tCodecParams& GetParams() const { return m_Params; }
+    double GetSeconds() const { return m_dSeconds; }
     // False when even the lowest video rate makes a file over the limit.
     bool Fits() const { return m_bFits; }
     // The video rate to convert with: the record's own, lowered where the limit needs it.

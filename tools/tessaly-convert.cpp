@@ -375,9 +375,8 @@ void CheckParameters(const tCodecParams& params)
         throw ConversionError(refused);
 }
 
-// The conversion's record: the video rate within the size limit. Says what size to expect, or
-// which limit cannot be kept.
-tCodecParams PlanSize(const tOptions& options)
+// The size of the range converted: its length, and its audio if the input has any.
+SizeBudget PlanSize(const tOptions& options)
 {
     const InputStream probe(options.input.c_str(), false, false, options.iAudioTrack);
     const double dDuration = probe.GetDuration();
@@ -385,10 +384,15 @@ tCodecParams PlanSize(const tOptions& options)
     const double dEnd = options.dEnd <= 0.0 || options.dEnd >= dDuration ? dDuration : options.dEnd;
     tCodecParams params = options.params;
     params.bAudioEnabled = params.bAudioEnabled && probe.IsAudioPresent();
-    const SizeBudget budget(params, std::max(dEnd - dStart, 0.0));
-    if (!budget.Fits())
-        throw ConversionError(budget.GetRefusal());
-    params.iVideoBitrate = budget.GetVideoBitrate();
+    return SizeBudget(params, std::max(dEnd - dStart, 0.0));
+}
+
+// Before the first picture: the size to expect and the rates and length it follows.
+void ReportExpectedSize(const SizeBudget& budget)
+{
+    const tCodecParams& params = budget.GetParams();
+    if (budget.GetSeconds() <= 0.0)
+        return;
     std::string limit;
     if (params.iSizeLimit > 0)
         limit = ", limit " + SizeBudget::FormatSize(params.iSizeLimit);
@@ -397,9 +401,8 @@ tCodecParams PlanSize(const tOptions& options)
         std::snprintf(szAudio, sizeof szAudio, "audio %.1f kbit/s", params.iAudioBitrate / 1000.0);
     std::printf("expected size: about %s%s (video %.1f kbit/s, %s, %.2f s)\n",
                 SizeBudget::FormatSize(budget.GetExpectedBytes()).c_str(), limit.c_str(),
-                params.iVideoBitrate / 1000.0, szAudio, std::max(dEnd - dStart, 0.0));
+                budget.GetVideoBitrate() / 1000.0, szAudio, budget.GetSeconds());
     std::fflush(stdout);
-    return params;
 }
 
 // The encoders have a floor: pictures full of detail take more than a low rate, whatever is asked.
@@ -424,7 +427,11 @@ int Convert(const tOptions& options)
 
     const wxRect crop = CropRectangle(options);
     ReportCutShort(options.input);
-    const tCodecParams params = PlanSize(options);
+    const SizeBudget budget = PlanSize(options);
+    if (!budget.Fits())
+        throw ConversionError(budget.GetRefusal());
+    tCodecParams params = options.params;
+    params.iVideoBitrate = budget.GetVideoBitrate();
     long long llFrames = 0;
     double dVideo = 0.0;
     double dAudio = 0.0;
@@ -432,6 +439,7 @@ int Convert(const tOptions& options)
         const InterruptSignals interrupt;
         StreamEncoder encoder(options.input.c_str(), options.output.c_str(), params, crop, options.dStart,
                               options.dEnd, options.iAudioTrack);
+        ReportExpectedSize(budget);
         ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));
         while (!encoder.IsEnded() && !InterruptSignals::Received()) {
             encoder.Encode();
