@@ -10,6 +10,7 @@
 #include "InputStream.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
+#include "SizeBudget.h"
 #include "InputDropTarget.h"
 #include "Utilities.h"
 
@@ -156,6 +157,8 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_MENU_HOME_PAGE, MainFrame::OnShowHomePage)
     EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
     EVT_COMMAND(ID_RANGE_BAR, wxCURRENT_TIME_ARROW_MOVED, MainFrame::OnCurrentArrowMoved)
+    EVT_COMMAND(ID_RANGE_BAR, wxBEGIN_TIME_ARROW_MOVED, MainFrame::OnRangeArrowMoved)
+    EVT_COMMAND(ID_RANGE_BAR, wxEND_TIME_ARROW_MOVED, MainFrame::OnRangeArrowMoved)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -433,8 +436,8 @@ void MainFrame::OpenInput(const wxString& path)
                          probe.IsCutShort() ? " (file cut short)" : ""));
 
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
-    UpdateOutFormatCaption();
     m_pRangeBarCtrl->SetMediaTime(dDuration);
+    UpdateOutFormatCaption();
 }
 
 void MainFrame::TakeAudio(bool bPresent, const tMediaInfo& info)
@@ -495,6 +498,11 @@ void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
         m_pSelectCropCtrl->SetCropRect(saved);
 }
 
+void MainFrame::OnRangeArrowMoved(wxCommandEvent&)
+{
+    UpdateOutFormatCaption();
+}
+
 void MainFrame::OnZoomInRangeBar(wxCommandEvent&)
 {
     m_pRangeBarCtrl->FitToSelection();
@@ -539,7 +547,8 @@ void MainFrame::UpdateOutFormatCaption()
     caption += wxString::Format("  Picture fit: %s\n", PictureFitName(m_CodecParams.ePictureFit));
     caption += wxString::Format("  FPS: %i\n", m_CodecParams.iFps);
     caption += wxString::Format("  Bitrate: %iKb/s\n", m_CodecParams.iVideoBitrate / 1000);
-    caption += wxString::Format("  Quality: %i\n\n", 20 - m_CodecParams.iGopSize);
+    // No blank line before the audio block: the caption's last line is the size to expect.
+    caption += wxString::Format("  Quality: %i\n", 20 - m_CodecParams.iGopSize);
     if (m_CodecParams.bAudioEnabled) {
         caption += "Audio settings:\n";
         caption += wxString::Format("  Samples Per Second: %iKHz,\n", m_CodecParams.iAudioSampleRate / 1000);
@@ -548,8 +557,23 @@ void MainFrame::UpdateOutFormatCaption()
     } else {
         caption += "Audio not present\n";
     }
+    if (m_pFrameGrabber) {
+        const SizeBudget budget(m_CodecParams, RangeSeconds());
+        const int64_t iLimit = m_CodecParams.iSizeLimit;
+        caption += wxString::Format("Expected size: %s %s", budget.Fits() ? "about" : "at least",
+                                    SizeBudget::FormatSize(budget.Fits() ? budget.GetExpectedBytes()
+                                                                         : budget.GetSmallestLimit()));
+        if (iLimit > 0)
+            caption += wxString::Format(" (limit %s)", SizeBudget::FormatSize(iLimit));
+        caption += "\n";
+    }
     m_pFormatCaption->SetLabel(caption);
     Layout();
+}
+
+double MainFrame::RangeSeconds() const
+{
+    return std::max(m_pRangeBarCtrl->GetSelectionEnd() - m_pRangeBarCtrl->GetSelectionStart(), 0.0);
 }
 
 wxRect MainFrame::GetConversionCropRect() const
@@ -581,11 +605,18 @@ void MainFrame::OnStart(wxCommandEvent&)
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     const double dEndTime = m_pRangeBarCtrl->GetSelectionEnd();
     const double dStartTime = m_pRangeBarCtrl->GetSelectionStart();
+    const SizeBudget budget(m_CodecParams, RangeSeconds());
+    if (!budget.Fits()) {
+        ShowError(budget.GetRefusal());
+        return;
+    }
+    tCodecParams params = m_CodecParams;
+    params.iVideoBitrate = budget.GetVideoBitrate();
 
     int iResult = EXPORT_FAILED;
     {
         // The exporter's end finishes and closes the output file before anything is reported.
-        Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime,
+        Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
         iResult = exporter.Start();
     }

@@ -26,6 +26,8 @@ public:
     void OnSelectInputFile(wxCommandEvent& event);
     void OnSelectAudioTrack(wxCommandEvent& event);
     void OnCurrentArrowMoved(wxCommandEvent& event);
+    // The range changed: the expected size with it.
+    void OnRangeArrowMoved(wxCommandEvent& event);
     void OnZoomInRangeBar(wxCommandEvent& event);
     void OnZoomOutRangeBar(wxCommandEvent& event);
     void OnSelectOutputFile(wxCommandEvent& event);
@@ -60,6 +62,8 @@ private:
     void TakeAudio(bool bPresent, const tMediaInfo& info);
     // The crop rectangle for a conversion: the whole input picture when the preview holds none.
     wxRect GetConversionCropRect() const;
+    // The length of the selected range in seconds.
+    double RangeSeconds() const;
 
     wxTextCtrl* m_pInputFileText = nullptr;
     wxTextCtrl* m_pOutputFileText = nullptr;
