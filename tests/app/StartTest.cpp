@@ -84,6 +84,9 @@ DialogScript::Answer LetItRun()
 class StartTest : public MainWindowFixture {
 protected:
     std::vector<std::string> PressStart(DialogScript& script) { return ClickAndAnswer(Button(1003, "Start"), script); }
+    // A minute of 720p in motion to this output, at the smallest 3GP picture and a size limit of
+    // 300 kB less as many pages of its spin (10 kB each) as asked.
+    void OpenTheMinuteWithALimit(const std::string& output, int iPagesDown);
 
 };
 
@@ -261,7 +264,7 @@ TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
 
 namespace {
 // In the settings dialog: the smallest 3GP picture and the size limit turned on at the
-// 300 kB it starts at, then as many pages down of the spin (10 kB each) as asked; then OK.
+// 300 kB it starts at, then as many pages down of the spin as asked; then OK.
 DialogScript::Answer LimitTheSize(int iPagesDown)
 {
     return RunShown([iPagesDown](wxDialog& dialog) {
@@ -287,18 +290,21 @@ double CaptionBytes(const std::smatch& match)
 }
 } // namespace
 
+void StartTest::OpenTheMinuteWithALimit(const std::string& output, int iPagesDown)
+{
+    OpenInput(FixturePath("moving_720p_60s.mp4"));
+    ChooseOutput(output);
+    DialogScript settings;
+    settings.Then(LimitTheSize(iPagesDown));
+    ClickAndAnswer(Button(1002, "Change settings..."), settings);
+}
+
 // A minute of 720p in motion for a phone message: the caption expects the size before Start,
 // and the file lands within 10 % under the limit and within 15 % of what was expected.
 TEST_F(StartTest, ASizeLimitKeepsTheFileUnderItAsTheCaptionExpects)
 {
     const std::string output = TempOutputDir() + "/limited.3gp";
-    OpenInput(FixturePath("moving_720p_60s.mp4"));
-    ChooseOutput(output);
-    {
-        DialogScript settings;
-        settings.Then(LimitTheSize(0));
-        ClickAndAnswer(Button(1002, "Change settings..."), settings);
-    }
+    OpenTheMinuteWithALimit(output, 0);
 
     std::smatch caption;
     const std::string text = Caption().utf8_string();
@@ -322,13 +328,7 @@ TEST_F(StartTest, ASizeLimitKeepsTheFileUnderItAsTheCaptionExpects)
 TEST_F(StartTest, ASizeLimitNoRateCanKeepIsRefusedAtStartAndWritesNothing)
 {
     const std::string output = TempOutputDir() + "/refused.3gp";
-    OpenInput(FixturePath("moving_720p_60s.mp4"));
-    ChooseOutput(output);
-    {
-        DialogScript settings;
-        settings.Then(LimitTheSize(5));
-        ClickAndAnswer(Button(1002, "Change settings..."), settings);
-    }
+    OpenTheMinuteWithALimit(output, 5);
     EXPECT_TRUE(Caption().EndsWith("Expected size: at least 254 kB (limit 250 kB)\n")) << Caption();
 
     DialogScript script;
