@@ -150,6 +150,10 @@ double ContainerBytes(enumOutputCodec eKind, const tStreams& s)
     return 0.0;
 }
 
+// Where FormatSize moves to the next unit: 999.5 kB shows as 1.0 MB.
+const int64_t iFirstMegabytes = 999500;
+const int64_t iFirstGigabytes = 999950000;
+
 int64_t RoundUpTo(int64_t iBytes, int64_t iStep)
 {
     return (iBytes + iStep - 1) / iStep * iStep;
@@ -169,7 +173,7 @@ SizeBudget::SizeBudget(const tCodecParams& params, double dSeconds)
     };
     if (fitsAt(params.iVideoBitrate))
         return;
-    int32_t iLow = std::min(GetLowestVideoBitrate(params.eOutputCodec), params.iVideoBitrate);
+    int32_t iLow = LowestVideoBitrate();
     if (!fitsAt(iLow)) {
         m_bFits = false;
         m_iVideoBitrate = iLow;
@@ -194,10 +198,10 @@ int64_t SizeBudget::GetExpectedBytes() const
 int64_t SizeBudget::GetSmallestLimit() const
 {
     tCodecParams lowest = m_Params;
-    lowest.iVideoBitrate = std::min(GetLowestVideoBitrate(m_Params.eOutputCodec), m_Params.iVideoBitrate);
+    lowest.iVideoBitrate = LowestVideoBitrate();
     const auto iBytes = static_cast<int64_t>(std::ceil(EstimateBytes(lowest, m_dSeconds) / dPlannedShare));
     // To the last digit FormatSize shows, so that the size named is one that fits.
-    return RoundUpTo(iBytes, iBytes < 999500 ? 1000 : (iBytes < 999950000 ? 100000 : 10000000));
+    return RoundUpTo(iBytes, iBytes < iFirstMegabytes ? 1000 : (iBytes < iFirstGigabytes ? 100000 : 10000000));
 }
 
 std::string SizeBudget::GetRefusal() const
@@ -216,6 +220,11 @@ int64_t SizeBudget::EstimateBytes(const tCodecParams& params, double dSeconds)
     return std::llround(streams.dVideoBytes + streams.dAudioBytes + ContainerBytes(params.eOutputCodec, streams));
 }
 
+int32_t SizeBudget::LowestVideoBitrate() const
+{
+    return std::min(GetLowestVideoBitrate(m_Params.eOutputCodec), m_Params.iVideoBitrate);
+}
+
 int32_t SizeBudget::GetLowestVideoBitrate(enumOutputCodec eKind)
 {
     return IsH263Kind(eKind) ? 16000 : 5000;
@@ -226,9 +235,9 @@ std::string SizeBudget::FormatSize(int64_t iBytes)
     char szText[48];
     if (iBytes < 1000)
         std::snprintf(szText, sizeof szText, "%lld bytes", static_cast<long long>(iBytes));
-    else if (iBytes < 999500)
+    else if (iBytes < iFirstMegabytes)
         std::snprintf(szText, sizeof szText, "%lld kB", static_cast<long long>((iBytes + 500) / 1000));
-    else if (iBytes < 999950000)
+    else if (iBytes < iFirstGigabytes)
         std::snprintf(szText, sizeof szText, "%.1f MB", iBytes / 1e6);
     else
         std::snprintf(szText, sizeof szText, "%.2f GB", iBytes / 1e9);

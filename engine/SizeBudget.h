@@ -39,6 +39,9 @@ public:
     static std::string FormatSize(int64_t iBytes);
 
 private:
+    // The kind's lowest, or the record's own where that is lower still.
+    int32_t LowestVideoBitrate() const;
+
     tCodecParams m_Params;
     double m_dSeconds;
     int32_t m_iVideoBitrate;

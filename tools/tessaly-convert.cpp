@@ -163,12 +163,10 @@ int64_t ParseSize(const std::string& option, const char* szValue)
     const std::pair<const char*, double> units[] = {{"", 1.0},     {"B", 1.0},    {"k", 1e3}, {"K", 1e3},
                                                      {"kB", 1e3},   {"KB", 1e3},   {"M", 1e6}, {"MB", 1e6},
                                                      {"G", 1e9},    {"GB", 1e9}};
-    for (const auto& [szUnit, dFactor] : units) {
-        if (pEnd == szValue || unit != szUnit || !std::isfinite(dValue) || dValue * dFactor < 1.0 ||
-            dValue * dFactor > 1e15)
-            continue;
-        return std::llround(dValue * dFactor);
-    }
+    if (pEnd != szValue && std::isfinite(dValue))
+        for (const auto& [szUnit, dFactor] : units)
+            if (unit == szUnit && dValue * dFactor >= 1.0 && dValue * dFactor <= 1e15)
+                return std::llround(dValue * dFactor);
     throw UsageError(option + " wants a size such as 300k or 1.5M, not '" + szValue + "'");
 }
 
