@@ -11,6 +11,7 @@
 #include "MediaError.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
+#include "SizeBudget.h"
 #include "InputDropTarget.h"
 #include "Utilities.h"
 
@@ -177,6 +178,8 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrame::OnOpenRecent)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_COMMAND(ID_RANGE_BAR, wxCURRENT_TIME_ARROW_MOVED, MainFrame::OnCurrentArrowMoved)
+    EVT_COMMAND(ID_RANGE_BAR, wxBEGIN_TIME_ARROW_MOVED, MainFrame::OnRangeArrowMoved)
+    EVT_COMMAND(ID_RANGE_BAR, wxEND_TIME_ARROW_MOVED, MainFrame::OnRangeArrowMoved)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -528,8 +531,8 @@ void MainFrame::OpenInput(const wxString& path)
                          probe.IsCutShort() ? " (file cut short)" : ""));
 
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
-    UpdateOutFormatCaption();
     m_pRangeBarCtrl->SetMediaTime(dDuration);
+    UpdateOutFormatCaption();
 }
 
 void MainFrame::TakeAudio(bool bPresent, const tMediaInfo& info)
@@ -594,6 +597,11 @@ void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
         m_pSelectCropCtrl->SetCropRect(saved);
 }
 
+void MainFrame::OnRangeArrowMoved(wxCommandEvent&)
+{
+    UpdateOutFormatCaption();
+}
+
 void MainFrame::OnZoomInRangeBar(wxCommandEvent&)
 {
     m_pRangeBarCtrl->FitToSelection();
@@ -650,7 +658,8 @@ void MainFrame::UpdateOutFormatCaption()
     caption += wxString::Format("  Picture fit: %s\n", PictureFitName(m_CodecParams.ePictureFit));
     caption += wxString::Format("  FPS: %i\n", m_CodecParams.iFps);
     caption += wxString::Format("  Bitrate: %iKb/s\n", m_CodecParams.iVideoBitrate / 1000);
-    caption += wxString::Format("  Quality: %i\n\n", 20 - m_CodecParams.iGopSize);
+    // No blank line before the audio block: the caption's last line is the size to expect.
+    caption += wxString::Format("  Quality: %i\n", 20 - m_CodecParams.iGopSize);
     if (m_CodecParams.bAudioEnabled) {
         caption += "Audio settings:\n";
         caption += wxString::Format("  Samples Per Second: %iKHz,\n", m_CodecParams.iAudioSampleRate / 1000);
@@ -659,8 +668,23 @@ void MainFrame::UpdateOutFormatCaption()
     } else {
         caption += "Audio not present\n";
     }
+    if (m_pFrameGrabber) {
+        const SizeBudget budget(m_CodecParams, RangeSeconds());
+        const int64_t iLimit = m_CodecParams.iSizeLimit;
+        caption += wxString::Format("Expected size: %s %s", budget.Fits() ? "about" : "at least",
+                                    SizeBudget::FormatSize(budget.Fits() ? budget.GetExpectedBytes()
+                                                                         : budget.GetSmallestLimit()));
+        if (iLimit > 0)
+            caption += wxString::Format(" (limit %s)", SizeBudget::FormatSize(iLimit));
+        caption += "\n";
+    }
     m_pFormatCaption->SetLabel(caption);
     Layout();
+}
+
+double MainFrame::RangeSeconds() const
+{
+    return std::max(m_pRangeBarCtrl->GetSelectionEnd() - m_pRangeBarCtrl->GetSelectionStart(), 0.0);
 }
 
 wxRect MainFrame::GetConversionCropRect() const
@@ -694,12 +718,19 @@ void MainFrame::OnStart(wxCommandEvent&)
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     const double dEndTime = m_pRangeBarCtrl->GetSelectionEnd();
     const double dStartTime = m_pRangeBarCtrl->GetSelectionStart();
+    const SizeBudget budget(m_CodecParams, RangeSeconds());
+    if (!budget.Fits()) {
+        ShowError(budget.GetRefusal());
+        return;
+    }
+    tCodecParams params = m_CodecParams;
+    params.iVideoBitrate = budget.GetVideoBitrate();
 
     int iResult = EXPORT_FAILED;
     wxString failure;
     {
         // Start finishes the output file before anything is reported.
-        Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime,
+        Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
         iResult = exporter.Start();
         failure = exporter.GetFailureDetails();

@@ -29,6 +29,8 @@ public:
     void OnSelectInputFile(wxCommandEvent& event);
     void OnSelectAudioTrack(wxCommandEvent& event);
     void OnCurrentArrowMoved(wxCommandEvent& event);
+    // The range changed: the expected size with it.
+    void OnRangeArrowMoved(wxCommandEvent& event);
     void OnZoomInRangeBar(wxCommandEvent& event);
     void OnZoomOutRangeBar(wxCommandEvent& event);
     void OnSelectOutputFile(wxCommandEvent& event);
@@ -74,6 +76,8 @@ private:
     void NameOutputAfter(const wxString& inputPath);
     // Asks before the conversion replaces an existing file; true to go on.
     bool ConfirmReplacing(const wxString& outputPath);
+    // The length of the selected range in seconds.
+    double RangeSeconds() const;
 
     wxTextCtrl* m_pInputFileText = nullptr;
     wxTextCtrl* m_pOutputFileText = nullptr;

@@ -32,6 +32,8 @@ const NumberField CODEC_NUMBERS[] = {
 };
 const char* const szAudioEnabled = "/Output/AudioEnabled";
 const char* const szPictureFit = "/Output/PictureFit";
+// In whole kB, as the settings offer it.
+const char* const szSizeLimit = "/Output/SizeLimitKB";
 // The kind is kept by its extension: readable, and independent of the enumeration's order.
 const char* const szKind = "/Output/Kind";
 
@@ -91,6 +93,7 @@ tCodecParams Preferences::LoadCodecParams(const tCodecParams& fallback) const
         params.*field.pMember = ReadNumber(field.szKey).value_or(params.*field.pMember);
     params.bAudioEnabled = ReadNumber(szAudioEnabled).value_or(params.bAudioEnabled) != 0;
     params.ePictureFit = static_cast<enumPictureFit>(ReadNumber(szPictureFit).value_or(params.ePictureFit));
+    params.iSizeLimit = int64_t{1000} * ReadNumber(szSizeLimit).value_or(params.iSizeLimit / 1000);
     const wxString kind = m_pConfig->Read(szKind, wxString());
     for (int i = 0; i < iKinds; ++i)
         if (kind == GetFileExtFromCodecID(static_cast<enumOutputCodec>(i)))
@@ -105,6 +108,7 @@ void Preferences::SaveCodecParams(const tCodecParams& params)
         m_pConfig->Write(field.szKey, static_cast<long>(params.*field.pMember));
     m_pConfig->Write(szAudioEnabled, params.bAudioEnabled);
     m_pConfig->Write(szPictureFit, static_cast<long>(params.ePictureFit));
+    m_pConfig->Write(szSizeLimit, static_cast<long>(params.iSizeLimit / 1000));
     m_pConfig->Write(szKind, wxString(GetFileExtFromCodecID(params.eOutputCodec)));
     Flush();
 }

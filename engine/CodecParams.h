@@ -37,6 +37,8 @@ struct tCodecParams {
     bool bAudioEnabled;
     enumOutputCodec eOutputCodec;
     enumPictureFit ePictureFit = PICTURE_FIT;
+    // The most bytes the output file may take; 0 for no limit.
+    int64_t iSizeLimit = 0;
 };
 
 struct tAudioParamsMP4 {

@@ -2,6 +2,7 @@
 
 #include "AudioSettingsPanel.h"
 #include "PictureFitPanel.h"
+#include "SizeLimitPanel.h"
 #include "VQualitySettingsPanel.h"
 
 #include <wx/sizer.h>
@@ -23,7 +24,7 @@ CodecParamPage::CodecParamPage(tCodecParams& params, wxWindow* parent)
 CodecParamPage::~CodecParamPage() = default;
 
 void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pPictureFit,
-                                  wxWindow* pAudio, wxWindow* pFormat)
+                                  wxWindow* pAudio, wxWindow* pFormat, wxWindow* pSizeLimit)
 {
     auto* pTop = new wxBoxSizer(wxHORIZONTAL);
     pTop->Add(pResolution, 0, iFlags, 5);
@@ -31,7 +32,10 @@ void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wx
     pTop->Add(pPictureFit, 0, iFlags, 5);
     auto* pBottom = new wxBoxSizer(wxHORIZONTAL);
     pBottom->Add(pAudio, 1, iFlags, 5);
-    pBottom->Add(pFormat, 0, iFlags, 5);
+    auto* pRightColumn = new wxBoxSizer(wxVERTICAL);
+    pRightColumn->Add(pFormat, 1, iFlags, 0);
+    pRightColumn->Add(pSizeLimit, 0, iFlags, 0);
+    pBottom->Add(pRightColumn, 0, iFlags, 5);
 
     auto* pSizer = new wxBoxSizer(wxVERTICAL);
     pSizer->Add(pTop, 1, iFlags, 0);
@@ -82,4 +86,15 @@ void CodecParamPage::NormalisePictureFit(PictureFitPanel* pPanel)
 void CodecParamPage::StorePictureFit(const PictureFitPanel* pPanel)
 {
     m_Params.ePictureFit = pPanel->GetPictureFit();
+}
+
+void CodecParamPage::NormaliseSizeLimit(SizeLimitPanel* pPanel)
+{
+    pPanel->SetSizeLimit(m_Params.iSizeLimit);
+    StoreSizeLimit(pPanel);
+}
+
+void CodecParamPage::StoreSizeLimit(const SizeLimitPanel* pPanel)
+{
+    m_Params.iSizeLimit = pPanel->GetSizeLimit();
 }

@@ -5,6 +5,7 @@
 #include "PictureFitPanel.h"
 #include "ResolutionPanel3GP.h"
 #include "SettingsEvents.h"
+#include "SizeLimitPanel.h"
 #include "VQualitySettingsPanel.h"
 
 wxBEGIN_EVENT_TABLE(CodecParamPage3GP, CodecParamPage)
@@ -13,6 +14,7 @@ wxBEGIN_EVENT_TABLE(CodecParamPage3GP, CodecParamPage)
     EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPage3GP::OnAudioSettingsChanged)
     EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPage3GP::OnOutputFormatChanged)
     EVT_PICTURE_FIT_CHANGED(ID_PICTURE_FIT_PANEL, CodecParamPage3GP::OnPictureFitChanged)
+    EVT_SIZE_LIMIT_CHANGED(ID_SIZE_LIMIT_PANEL, CodecParamPage3GP::OnSizeLimitChanged)
 wxEND_EVENT_TABLE()
 
 CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
@@ -30,7 +32,10 @@ CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : C
                                                  "OutputFormatPanel");
     m_pPictureFitPanel = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize,
                                              wxTAB_TRAVERSAL, "PictureFitPanel");
-    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pPictureFitPanel, m_pAudioPanel, m_pOutputFormatPanel);
+    m_pSizeLimitPanel = new SizeLimitPanel(this, ID_SIZE_LIMIT_PANEL, wxDefaultPosition, wxDefaultSize,
+                                           wxTAB_TRAVERSAL, "SizeLimitPanel");
+    LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pPictureFitPanel, m_pAudioPanel, m_pOutputFormatPanel,
+                 m_pSizeLimitPanel);
 
     m_pOutputFormatPanel->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
     m_Params.eOutputCodec = GetCodecIdFromIndex(m_pOutputFormatPanel->GetFormatIndex());
@@ -46,6 +51,7 @@ CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : C
     // Down to what a phone streams over a slow link.
     NormaliseVideoQuality(m_pVQualityPanel, 5, 15, 16000);
     NormalisePictureFit(m_pPictureFitPanel);
+    NormaliseSizeLimit(m_pSizeLimitPanel);
 
     // AMR-NB is always 8000 Hz mono.
     m_Params.iAudioChannels = 1;
@@ -88,4 +94,9 @@ void CodecParamPage3GP::OnOutputFormatChanged(wxCommandEvent&)
 void CodecParamPage3GP::OnPictureFitChanged(wxCommandEvent&)
 {
     StorePictureFit(m_pPictureFitPanel);
+}
+
+void CodecParamPage3GP::OnSizeLimitChanged(wxCommandEvent&)
+{
+    StoreSizeLimit(m_pSizeLimitPanel);
 }

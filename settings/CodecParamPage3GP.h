@@ -7,6 +7,7 @@ class AudioSettingsPanel3GP;
 class OutputFormatPanel;
 class PictureFitPanel;
 class ResolutionPanel3GP;
+class SizeLimitPanel;
 class VQualitySettingsPanel;
 
 class CodecParamPage3GP : public CodecParamPage {
@@ -24,12 +25,14 @@ private:
     void OnAudioSettingsChanged(wxCommandEvent& event);
     void OnOutputFormatChanged(wxCommandEvent& event);
     void OnPictureFitChanged(wxCommandEvent& event);
+    void OnSizeLimitChanged(wxCommandEvent& event);
 
     ResolutionPanel3GP* m_pResolutionPanel;
     VQualitySettingsPanel* m_pVQualityPanel;
     AudioSettingsPanel3GP* m_pAudioPanel;
     OutputFormatPanel* m_pOutputFormatPanel;
     PictureFitPanel* m_pPictureFitPanel;
+    SizeLimitPanel* m_pSizeLimitPanel;
 
     wxDECLARE_EVENT_TABLE();
 };

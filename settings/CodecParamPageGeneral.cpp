@@ -6,6 +6,7 @@
 #include "PictureFitPanel.h"
 #include "ResolutionPanel.h"
 #include "SettingsEvents.h"
+#include "SizeLimitPanel.h"
 #include "VQualitySettingsPanel.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ wxBEGIN_EVENT_TABLE(CodecParamPageGeneral, CodecParamPage)
     EVT_AUDIO_SETTINGS_CHANGED(ID_AUDIO_PANEL, CodecParamPageGeneral::OnAudioSettingsChanged)
     EVT_OUTPUT_FORMAT_CHANGED(ID_FORMAT_PANEL, CodecParamPageGeneral::OnOutputFormatChanged)
     EVT_PICTURE_FIT_CHANGED(ID_PICTURE_FIT_PANEL, CodecParamPageGeneral::OnPictureFitChanged)
+    EVT_SIZE_LIMIT_CHANGED(ID_SIZE_LIMIT_PANEL, CodecParamPageGeneral::OnSizeLimitChanged)
 wxEND_EVENT_TABLE()
 
 CodecParamPageGeneral::CodecParamPageGeneral(tCodecParams& params, wxWindow* parent) : CodecParamPage(params, parent)
@@ -49,7 +51,9 @@ void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iC
                                       wxDefaultSize, wxTAB_TRAVERSAL, "OutputFormatPanel");
     m_pPictureFit = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize,
                                         wxTAB_TRAVERSAL, "PictureFitPanel");
-    LayoutPanels(m_pResolution, m_pVQuality, m_pPictureFit, m_pAudio, m_pFormat);
+    m_pSizeLimit = new SizeLimitPanel(this, ID_SIZE_LIMIT_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                      "SizeLimitPanel");
+    LayoutPanels(m_pResolution, m_pVQuality, m_pPictureFit, m_pAudio, m_pFormat, m_pSizeLimit);
 
     m_pFormat->SetFormatIndex(GetIndexFromCodecId(m_Params.eOutputCodec));
     m_Params.eOutputCodec = GetCodecIdFromIndex(m_pFormat->GetFormatIndex());
@@ -66,6 +70,7 @@ void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iC
 
     NormaliseVideoQuality(m_pVQuality, 5, 30, 5000);
     NormalisePictureFit(m_pPictureFit);
+    NormaliseSizeLimit(m_pSizeLimit);
 }
 
 void CodecParamPageGeneral::OnResolutionChanged(wxCommandEvent&)
@@ -91,4 +96,9 @@ void CodecParamPageGeneral::OnOutputFormatChanged(wxCommandEvent&)
 void CodecParamPageGeneral::OnPictureFitChanged(wxCommandEvent&)
 {
     StorePictureFit(m_pPictureFit);
+}
+
+void CodecParamPageGeneral::OnSizeLimitChanged(wxCommandEvent&)
+{
+    StoreSizeLimit(m_pSizeLimit);
 }

@@ -10,6 +10,7 @@ class AudioSettingsTable;
 class OutputFormatPanel;
 class PictureFitPanel;
 class ResolutionPanel;
+class SizeLimitPanel;
 
 class CodecParamPageGeneral : public CodecParamPage {
 public:
@@ -24,7 +25,7 @@ protected:
     static AudioSettingsTable MakeAudioTable(int32_t iCountSampleRates, const int32_t* piSampleRates,
                                              int32_t iCountBitrates, const int32_t* piBitrates,
                                              const int32_t* piMaxStereoBitrates, const int32_t* piMaxMonoBitrates);
-    // Builds the five panels and normalises the record with them; the page's constructor calls
+    // Builds the six panels and normalises the record with them; the page's constructor calls
     // it, so that its own format mapping is in place.
     void CreatePanels(const AudioSettingsTable& table, int iCountFormats, const wxString* formats);
 
@@ -34,12 +35,14 @@ private:
     void OnAudioSettingsChanged(wxCommandEvent& event);
     void OnOutputFormatChanged(wxCommandEvent& event);
     void OnPictureFitChanged(wxCommandEvent& event);
+    void OnSizeLimitChanged(wxCommandEvent& event);
 
     ResolutionPanel* m_pResolution = nullptr;
     VQualitySettingsPanel* m_pVQuality = nullptr;
     AudioSettingsPanel* m_pAudio = nullptr;
     OutputFormatPanel* m_pFormat = nullptr;
     PictureFitPanel* m_pPictureFit = nullptr;
+    SizeLimitPanel* m_pSizeLimit = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

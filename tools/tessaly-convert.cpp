@@ -5,6 +5,7 @@
 #include "InterruptSignals.h"
 #include "MediaError.h"
 #include "OutputKindRules.h"
+#include "SizeBudget.h"
 #include "StreamEncoder.h"
 #include "Utilities.h"
 
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@ extern "C" {
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@ const char* const szUsage =
     "                       [--audio-bitrate B] [--sample-rate HZ] [--channels N] [--no-audio]\n"
     "                       [--audio-track N (1 = the first audio track)]\n"
     "                       [--start S] [--end S] [--crop X,Y,W,H] [--fit fit|fill|stretch]\n"
+    "                       [--max-size SIZE]\n"
     "                       [--quiet] [--overwrite] INPUT OUTPUT\n"
     "       tessaly-convert --help | --version\n";
 
@@ -55,7 +59,10 @@ const char* const szHelp =
     "  --start S, --end S  the range in seconds (default: the whole input)\n"
     "  --crop X,Y,W,H      the part of the picture to keep (default: all of it)\n"
     "  --fit fit|fill|stretch  how it fills the output picture (default fit: bars, own shape)\n"
-    "  --quiet             no progress bar (it is shown only on a terminal anyway)\n"
+    "  --max-size SIZE     the most the file may take, e.g. 300k or 1.5M (k = 1000 bytes, M = 1000 k,\n"
+    "                      as file managers count; plain bytes without a letter): the video bit rate\n"
+    "                      is lowered so that the file fits (default: no limit)\n"
+    "  --quiet             no expected size and no progress bar (shown only on a terminal anyway)\n"
     "  -y, --overwrite     replace OUTPUT when it exists (without: an error, the file untouched)\n"
     "  --                  what follows is file names, even when it starts with -\n"
     "\n"
@@ -148,6 +155,22 @@ void ParseInts(const std::string& option, const char* szValue, char cSeparator, 
     }
 }
 
+// "300k", "300kB", "1.5M", "2G" or bytes; a size file managers would show the same way.
+int64_t ParseSize(const std::string& option, const char* szValue)
+{
+    char* pEnd = nullptr;
+    const double dValue = std::strtod(szValue, &pEnd);
+    const std::string unit = pEnd;
+    const std::pair<const char*, double> units[] = {{"", 1.0},     {"B", 1.0},    {"k", 1e3}, {"K", 1e3},
+                                                     {"kB", 1e3},   {"KB", 1e3},   {"M", 1e6}, {"MB", 1e6},
+                                                     {"G", 1e9},    {"GB", 1e9}};
+    if (pEnd != szValue && std::isfinite(dValue))
+        for (const auto& [szUnit, dFactor] : units)
+            if (unit == szUnit && dValue * dFactor >= 1.0 && dValue * dFactor <= 1e15)
+                return std::llround(dValue * dFactor);
+    throw UsageError(option + " wants a size such as 300k or 1.5M, not '" + szValue + "'");
+}
+
 enumOutputCodec ParseKind(const char* szValue)
 {
     for (const tKindName& kind : KIND_NAMES)
@@ -224,6 +247,8 @@ tOptions ParseArguments(int argc, char** argv)
             options.bCrop = true;
         } else if (arg == "--fit") {
             options.params.ePictureFit = ParseFit(value());
+        } else if (arg == "--max-size") {
+            options.params.iSizeLimit = ParseSize(arg, value());
         } else if (arg == "--quiet") {
             options.bQuiet = true;
         } else if (arg == "--overwrite" || arg == "-y") {
@@ -341,6 +366,49 @@ void CheckParameters(const tCodecParams& params)
         throw MediaError(refused);
 }
 
+// The size of the range converted: its length, and its audio if the input has any.
+SizeBudget PlanSize(const tOptions& options)
+{
+    const InputStream probe(options.input.c_str(), false, false, options.iAudioTrack);
+    const double dDuration = probe.GetDuration();
+    const double dStart = std::max(options.dStart, 0.0);
+    const double dEnd = options.dEnd <= 0.0 || options.dEnd >= dDuration ? dDuration : options.dEnd;
+    tCodecParams params = options.params;
+    params.bAudioEnabled = params.bAudioEnabled && probe.IsAudioPresent();
+    return SizeBudget(params, std::max(dEnd - dStart, 0.0));
+}
+
+// Before the first picture: the size to expect and the rates and length it follows.
+void ReportExpectedSize(const SizeBudget& budget)
+{
+    const tCodecParams& params = budget.GetParams();
+    if (budget.GetSeconds() <= 0.0)
+        return;
+    std::string limit;
+    if (params.iSizeLimit > 0)
+        limit = ", limit " + SizeBudget::FormatSize(params.iSizeLimit);
+    char szAudio[32] = "no audio";
+    if (params.bAudioEnabled)
+        std::snprintf(szAudio, sizeof szAudio, "audio %.1f kbit/s", params.iAudioBitrate / 1000.0);
+    std::fprintf(stderr, "expected size: about %s%s (video %.1f kbit/s, %s, %.2f s)\n",
+                SizeBudget::FormatSize(budget.GetExpectedBytes()).c_str(), limit.c_str(),
+                budget.GetVideoBitrate() / 1000.0, szAudio, budget.GetSeconds());
+    std::fflush(stdout);
+}
+
+// The encoders have a floor: pictures full of detail take more than a low rate, whatever is asked.
+void ReportOverLimit(const std::string& output, const tCodecParams& params)
+{
+    struct stat written {};
+    if (params.iSizeLimit <= 0 || stat(output.c_str(), &written) != 0 || written.st_size <= params.iSizeLimit)
+        return;
+    std::fprintf(stderr,
+                 "tessaly-convert: note: the file is %s, over the limit of %s: its pictures took more than the "
+                 "%.1f kbit/s left for them; a smaller picture, a lower frame rate or fewer key frames take less\n",
+                 SizeBudget::FormatSize(written.st_size).c_str(), SizeBudget::FormatSize(params.iSizeLimit).c_str(),
+                 params.iVideoBitrate / 1000.0);
+}
+
 int Convert(const tOptions& options)
 {
     using Clock = std::chrono::steady_clock;
@@ -350,13 +418,20 @@ int Convert(const tOptions& options)
 
     const wxRect crop = CropRectangle(options);
     ReportCutShort(options.input);
+    const SizeBudget budget = PlanSize(options);
+    if (!budget.Fits())
+        throw MediaError(budget.GetRefusal());
+    tCodecParams params = options.params;
+    params.iVideoBitrate = budget.GetVideoBitrate();
     long long llFrames = 0;
     double dVideo = 0.0;
     double dAudio = 0.0;
     {
         const InterruptSignals interrupt;
-        StreamEncoder encoder(options.input.c_str(), options.output.c_str(), options.params, crop, options.dStart,
+        StreamEncoder encoder(options.input.c_str(), options.output.c_str(), params, crop, options.dStart,
                               options.dEnd, options.iAudioTrack);
+        if (!options.bQuiet)
+            ReportExpectedSize(budget);
         ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));
         while (!encoder.IsEnded() && !InterruptSignals::Received()) {
             encoder.Encode();
@@ -379,6 +454,7 @@ int Convert(const tOptions& options)
     const double dWall = elapsed();
     std::printf("%lld frames, %.2f s of video, %.2f s of audio in %.2f s wall (%.1fx realtime)\n", llFrames, dVideo,
                 dAudio, dWall, dWall > 0 ? dVideo / dWall : 0.0);
+    ReportOverLimit(options.output, params);
     return 0;
 }
 

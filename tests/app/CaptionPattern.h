@@ -5,7 +5,8 @@
 #include <string>
 
 // Groups: 1 width, 2 height, 3 picture fit, 4 fps, 5 video kbit/s, 6 quality, 7 audio block,
-// 8 audio kHz, 9 audio kbit/s, 10 mono|stereo.
+// 8 audio kHz, 9 audio kbit/s, 10 mono|stereo; with an input open 11 the size line, 12 about|at
+// least, 13 the number, 14 its unit, 15 the limit.
 inline const std::regex& CaptionPattern()
 {
     static const std::regex pattern("Video settings:\n"
@@ -14,11 +15,12 @@ inline const std::regex& CaptionPattern()
                                     "  FPS: (\\d+)\n"
                                     "  Bitrate: (\\d+)Kb/s\n"
                                     "  Quality: (\\d+)\n"
-                                    "\n"
                                     "(Audio settings:\n"
                                     "  Samples Per Second: (\\d+)KHz,\n"
                                     "  Bitrate: (\\d+)Kb/s,\n"
                                     "  (mono|stereo)\n"
-                                    "|Audio not present\n)");
+                                    "|Audio not present\n)"
+                                    "(Expected size: (about|at least) ([0-9.]+) (bytes|kB|MB|GB)"
+                                    "(?: \\(limit ([0-9.]+ (?:bytes|kB|MB|GB))\\))?\n)?");
     return pattern;
 }

@@ -139,6 +139,8 @@ TEST_F(MainWindowTest, NewForgetsTheFilesButKeepsTheFormat)
     ChooseOutput(TempOutputDir() + "/new.3gp");
     ASSERT_NE(InputField()->GetValue(), "");
     const wxString caption = Caption();
+    const int iSizeLine = caption.Find("Expected size: ");
+    ASSERT_NE(iSizeLine, wxNOT_FOUND) << caption;
 
     Menu(2000);
 
@@ -149,7 +151,8 @@ TEST_F(MainWindowTest, NewForgetsTheFilesButKeepsTheFormat)
     EXPECT_FALSE(Preview()->IsCropEnabled());
     EXPECT_FALSE(Preview()->IsScaleToFit());
     EXPECT_EQ(Preview()->GetCropRect(), wxRect(startPictureSize));
-    EXPECT_EQ(Caption(), caption);
+    // The format stays; the size expected of the old range goes with it.
+    EXPECT_EQ(Caption(), caption.Left(iSizeLine));
     // The timeline as at start: no labels of the old input's times.
     RangeBarCtrl fresh(Frame(), wxID_ANY);
     EXPECT_EQ(RangeBar()->GetMediaTime(), fresh.GetMediaTime());

@@ -205,11 +205,12 @@ TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasElevenLines)
                          "  FPS: 15\n"
                          "  Bitrate: 128Kb/s\n"
                          "  Quality: 15\n"
-                         "\n"
                          "Audio settings:\n"
                          "  Samples Per Second: 8KHz,\n"
                          "  Bitrate: 12Kb/s,\n"
-                         "  mono\n");
+                         "  mono\n"
+                         "Expected size: about 91 kB\n")
+        << Caption();
 }
 
 TEST_F(OutputFileTest, SwitchingAudioOffInTheSettingsShowsInTheCaption)
@@ -226,7 +227,7 @@ TEST_F(OutputFileTest, SwitchingAudioOffInTheSettingsShowsInTheCaption)
     }));
     ClickAndAnswer(Button(1002, "Change settings..."), script);
     EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
-    EXPECT_TRUE(Caption().EndsWith("  Quality: 15\n\nAudio not present\n")) << Caption();
+    EXPECT_TRUE(Caption().Contains("  Quality: 15\nAudio not present\nExpected size: ")) << Caption();
 }
 
 TEST_F(OutputFileTest, ThePictureFitChosenInTheSettingsShowsAndOutlivesTheNextInput)

@@ -77,8 +77,10 @@ TEST_F(SettingsKeptTest, TheNextRunHasTheSettingsFoldersAndPlaceOfThisOne)
     ASSERT_THAT(ChooseKind(1, "mov format"), ElementsAre("Select codec parameters"));
     ChooseStretch();
     ChooseOutput(outputDir + "/result.mov");
-    const wxString caption = Caption();
+    // The settings' lines; the size to expect needs an input open.
+    const wxString caption = Caption().Left(Caption().Find("Expected size: "));
     ASSERT_TRUE(caption.Contains("Picture fit: Stretch")) << caption;
+    ASSERT_TRUE(Caption().Contains("\nExpected size: ")) << Caption();
     Frame()->SetSize(wxRect(120, 90, 1000, 700));
     PumpEvents(300);
     const wxRect place = Frame()->GetRect();

@@ -1,4 +1,5 @@
 // Start: what it asks for first, what it refuses, and real conversions with their endings.
+#include "CaptionPattern.h"
 #include "Fixtures.h"
 #include "GuiTest.h"
 #include "MainWindowFixture.h"
@@ -10,6 +11,7 @@
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
@@ -21,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 using ::testing::ElementsAre;
 
@@ -92,6 +95,9 @@ DialogScript::Answer LetItRun()
 class StartTest : public MainWindowFixture {
 protected:
     std::vector<std::string> PressStart(DialogScript& script) { return ClickAndAnswer(Button(1003, "Start"), script); }
+    // A minute of 720p in motion to this output, at the smallest 3GP picture and a size limit of
+    // 300 kB less as many pages of its spin (10 kB each) as asked.
+    void OpenTheMinuteWithALimit(const std::string& output, int iPagesDown);
 
 };
 
@@ -156,7 +162,7 @@ TEST_F(StartTest, EveryFamilyOfTheSettingsConverts)
         const std::string output = dir + "/" + c.szOutput;
         EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
         // The caption follows the kind: 3GP would have made it 8 kHz mono.
-        EXPECT_TRUE(Caption().EndsWith("  Samples Per Second: 44KHz,\n  Bitrate: 256Kb/s,\n  stereo\n")) << Caption();
+        EXPECT_TRUE(Caption().Contains("  Samples Per Second: 44KHz,\n  Bitrate: 256Kb/s,\n  stereo\n")) << Caption();
         if (c.iFamily == 1) {
             EXPECT_TRUE(SaveScreenshot("main-window-mp4-output.png")); // for a person to look at
         }
@@ -326,4 +332,85 @@ TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)
     ASSERT_TRUE(original.IsOk());
     original.Rescale(converted.GetWidth(), converted.GetHeight(), wxIMAGE_QUALITY_HIGH);
     EXPECT_LT(MeanDifference(converted, original), 12.0);
+}
+
+namespace {
+// In the settings dialog: the smallest 3GP picture and the size limit turned on at the
+// 300 kB it starts at, then as many pages down of the spin as asked; then OK.
+DialogScript::Answer LimitTheSize(int iPagesDown)
+{
+    return RunShown([iPagesDown](wxDialog& dialog) {
+        wxRadioButton* pSmallest = FindChild<wxRadioButton>(&dialog, "128x96");
+        wxCheckBox* pLimited = FindChild<wxCheckBox>(&dialog, "At most");
+        ASSERT_NE(pSmallest, nullptr);
+        ASSERT_NE(pLimited, nullptr);
+        MouseClick(pSmallest);
+        MouseClick(pLimited);
+        EXPECT_TRUE(WaitFor([&] { return pSmallest->GetValue() && pLimited->GetValue(); }));
+        wxWindow* pKilobytes = dialog.FindWindow("SizeLimitPanel")->FindWindow(1001);
+        ASSERT_NE(pKilobytes, nullptr);
+        for (int i = 0; i < iPagesDown; ++i)
+            PressKey(pKilobytes, WXK_PAGEDOWN);
+        MouseClick(dialog.FindWindow(wxID_OK));
+    });
+}
+
+double CaptionBytes(const std::smatch& match)
+{
+    const std::string unit = match[14];
+    return std::stod(match[13]) * (unit == "MB" ? 1e6 : (unit == "kB" ? 1e3 : 1.0));
+}
+} // namespace
+
+void StartTest::OpenTheMinuteWithALimit(const std::string& output, int iPagesDown)
+{
+    OpenInput(FixturePath("moving_720p_60s.mp4"));
+    ChooseOutput(output);
+    DialogScript settings;
+    settings.Then(LimitTheSize(iPagesDown));
+    ClickAndAnswer(Button(1002, "Change settings..."), settings);
+}
+
+// A minute of 720p in motion for a phone message: the caption expects the size before Start,
+// and the file lands within 10 % under the limit and within 15 % of what was expected.
+TEST_F(StartTest, ASizeLimitKeepsTheFileUnderItAsTheCaptionExpects)
+{
+    const std::string output = TempOutputDir() + "/limited.3gp";
+    OpenTheMinuteWithALimit(output, 0);
+
+    std::smatch caption;
+    const std::string text = Caption().utf8_string();
+    ASSERT_TRUE(std::regex_match(text, caption, CaptionPattern())) << text;
+    EXPECT_EQ(caption[1], "128");
+    EXPECT_EQ(caption[12], "about");
+    EXPECT_EQ(caption[15], "300 kB");
+    EXPECT_TRUE(SaveScreenshot("main-window-size-limit.png")); // for a person to look at
+
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    const double dBytes = static_cast<double>(std::filesystem::file_size(output));
+    EXPECT_LE(dBytes, 300000);
+    EXPECT_GE(dBytes, 270000);
+    EXPECT_NEAR(CaptionBytes(caption) / dBytes, 1.0, 0.15) << dBytes;
+    EXPECT_EQ(DecodeErrors(output), "");
+    EXPECT_TRUE(GStreamerPlays(output, szGStreamer3gp));
+}
+
+TEST_F(StartTest, ASizeLimitNoRateCanKeepIsRefusedAtStartAndWritesNothing)
+{
+    const std::string output = TempOutputDir() + "/refused.3gp";
+    OpenTheMinuteWithALimit(output, 5);
+    EXPECT_TRUE(Caption().EndsWith("Expected size: at least 254 kB (limit 250 kB)\n")) << Caption();
+
+    DialogScript script;
+    script.Then(Press(wxID_OK));
+    EXPECT_THAT(PressStart(script),
+                ElementsAre("Error: The size limit of 250 kB is too small for 60.0 s: at least 254 kB is needed."));
+    EXPECT_FALSE(std::filesystem::exists(output));
+
+    // Half the minute fits: the caption follows the range.
+    DragEndArrowTo(30.0);
+    EXPECT_TRUE(Caption().Contains("Expected size: about ")) << Caption();
+    EXPECT_TRUE(Caption().EndsWith(" kB (limit 250 kB)\n")) << Caption();
 }

@@ -24,20 +24,36 @@ std::string OutputPath(const std::string& name)
     return TempOutputDir() + "/tool_" + name;
 }
 
+// Bytes of a size as the tool shows it: "295 kB", "1.4 MB".
+double ShownBytes(const std::string& number, const std::string& unit)
+{
+    return std::stod(number) * (unit == "MB" ? 1e6 : (unit == "GB" ? 1e9 : (unit == "kB" ? 1e3 : 1.0)));
+}
+
+long long FileSize(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<long long>(size);
+}
+
 TEST(ConvertTool, DefaultsMakeA3gpAndReportTheRun)
 {
     const std::string output = OutputPath("defaults.3gp");
     const CommandResult r = RunTool({FixturePath("h264_aac_25.mp4"), output});
     ASSERT_EQ(r.iExitCode, 0) << r.output;
-    // Not a terminal: no progress bar, only the summary line.
-    const std::regex summary("(\\d+) frames, ([0-9.]+) s of video, ([0-9.]+) s of audio in [0-9.]+ s wall "
+    // Not a terminal: no progress bar, only the size expected and the summary line.
+    const std::regex summary("expected size: about ([0-9.]+) (kB|MB) \\(video 128.0 kbit/s, audio 12.2 kbit/s, "
+                             "6.00 s\\)\n"
+                             "(\\d+) frames, ([0-9.]+) s of video, ([0-9.]+) s of audio in [0-9.]+ s wall "
                              "\\([0-9.]+x realtime\\)\n");
     std::smatch written;
     ASSERT_TRUE(std::regex_match(r.output, written, summary)) << r.output;
+    EXPECT_NEAR(ShownBytes(written[1], written[2]) / FileSize(output), 1.0, 0.15) << FileSize(output);
     // What was written, as ffprobe finds it.
-    EXPECT_EQ(std::stoi(written[1]), MeasureStream(output, "v:0").iFrames);
-    EXPECT_NEAR(std::stod(written[2]), MeasureStream(output, "v:0").dDuration, 0.07);
-    EXPECT_NEAR(std::stod(written[3]), MeasureStream(output, "a:0").dDuration, 0.03);
+    EXPECT_EQ(std::stoi(written[3]), MeasureStream(output, "v:0").iFrames);
+    EXPECT_NEAR(std::stod(written[4]), MeasureStream(output, "v:0").dDuration, 0.07);
+    EXPECT_NEAR(std::stod(written[5]), MeasureStream(output, "a:0").dDuration, 0.03);
     const nlohmann::json probe = ProbeFile(output);
     ASSERT_FALSE(probe.is_null());
     EXPECT_EQ(probe["streams"][0]["codec_name"], "h263");
@@ -473,4 +489,85 @@ TEST(ConvertTool, TheVideoBitRateAskedForIsKept)
         const CommandResult info = RunCommand({"mediainfo", "--Inform=Video;%Format_Profile%", output});
         EXPECT_EQ(info.output, std::string(c.szProfile) + "\n");
     }
+}
+
+// The bytes of the video packets of a file, as ffprobe lists them.
+double VideoBytes(const std::string& path)
+{
+    const CommandResult r = RunCommand(
+        {"ffprobe", "-v", "error", "-of", "json", "-select_streams", "v:0", "-show_entries", "packet=size", path});
+    const nlohmann::json probe = nlohmann::json::parse(r.output, nullptr, false);
+    double dBytes = 0;
+    for (const auto& packet : probe["packets"])
+        dBytes += std::stod(packet["size"].get<std::string>());
+    return dBytes;
+}
+
+// A minute of 720p in motion for a phone message, and bigger budgets: the video gets what the
+// audio leaves, the file lands within 10 % under the limit, plays, and was expected within 15 %.
+TEST(ConvertTool, AMaxSizeKeepsTheFileJustUnderIt)
+{
+    const struct {
+        std::vector<std::string> options;
+        enumOutputCodec eKind;
+        const char* szLimit;
+        double dLimit;
+    } cases[] = {
+        {{"--quality", "0", "--max-size", "300k"}, OUTPUT_3GP, "300 kB", 300000},
+        {{"--kind", "mp4", "--size", "352x288", "--video-bitrate", "1000000", "--max-size", "1.5M"}, OUTPUT_MP4,
+         "1.5 MB", 1500000},
+        {{"--kind", "flv", "--video-bitrate", "500000", "--max-size", "1500kB"}, OUTPUT_FLV, "1.5 MB", 1500000},
+    };
+    for (const auto& c : cases) {
+        const std::string kind = c.options[0] == "--kind" ? c.options[1] : "3gp";
+        SCOPED_TRACE(kind);
+        const std::string output = OutputPath("limited." + kind);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--overwrite", FixturePath("moving_720p_60s.mp4"), output});
+        const CommandResult r = RunTool(args);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        std::smatch expected;
+        const std::regex line(std::string("expected size: about ([0-9.]+) (kB|MB), limit ") + c.szLimit +
+                              " \\(video ([0-9.]+) kbit/s, audio [0-9.]+ kbit/s, 60.00 s\\)\n");
+        ASSERT_TRUE(std::regex_search(r.output, expected, line)) << r.output;
+        const long long llBytes = FileSize(output);
+        EXPECT_LE(llBytes, c.dLimit);
+        EXPECT_GE(llBytes, 0.9 * c.dLimit);
+        EXPECT_NEAR(ShownBytes(expected[1], expected[2]) / llBytes, 1.0, 0.15) << llBytes;
+        // The rate that was planned, as ffprobe measures it (FLV packets have no duration).
+        EXPECT_NEAR(VideoBytes(output) * 8 / 60.0 / 1000 / std::stod(expected[3]), 1.0, 0.1);
+        EXPECT_EQ(DecodeErrors(output), "");
+        EXPECT_TRUE(GStreamerDecodes(output, c.eKind, true));
+    }
+}
+
+TEST(ConvertTool, AMaxSizeNoRateCanKeepIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string output = OutputPath("too_small.3gp");
+    const CommandResult r = RunTool({"--max-size", "10k", FixturePath("h264_aac_25.mp4"), output});
+    EXPECT_EQ(r.iExitCode, 1);
+    EXPECT_EQ(r.output, "tessaly-convert: The size limit of 10 kB is too small for 6.0 s: at least 27 kB is needed.\n");
+    EXPECT_FALSE(std::ifstream(output).good());
+    // The size named is the plan at the lowest rate; where the pictures need more than that
+    // (a key picture every 5 at QCIF), the file is finished and the user told.
+    const CommandResult over = RunTool({"--max-size", "27k", "--quiet", FixturePath("h264_aac_25.mp4"), output});
+    EXPECT_EQ(over.iExitCode, 0) << over.output;
+    EXPECT_NE(over.output.find("tessaly-convert: note: the file is " + std::to_string((FileSize(output) + 500) / 1000) +
+                               " kB, over the limit of 27 kB: its pictures took more than the 16.2 kbit/s left"),
+              std::string::npos)
+        << over.output;
+
+    for (const char* szSize : {"3x", "0", "-5k", "k", "1.5 M", "0.4"}) {
+        const CommandResult bad = RunTool({"--max-size", szSize, FixturePath("h264_aac_25.mp4"), output});
+        EXPECT_EQ(bad.iExitCode, 2) << szSize;
+        EXPECT_EQ(bad.output.rfind(std::string("tessaly-convert: --max-size wants a size such as 300k or 1.5M, not '") +
+                                       szSize + "'\n",
+                                   0),
+                  0u)
+            << bad.output;
+    }
+    // The units are the ones the help names.
+    const CommandResult help = RunTool({"--help"});
+    for (const char* szPart : {"[--max-size SIZE]", "--max-size SIZE", "k = 1000 bytes, M = 1000 k"})
+        EXPECT_NE(help.output.find(szPart), std::string::npos) << szPart;
 }

@@ -21,7 +21,7 @@ grep -qE '^[0-9]+ frames, .* realtime\)$' "$scratch/out" || fail "summary: $(cat
 # stdout on the terminal, stderr to a file: no bar anywhere.
 script -qec '"$tool" "$input" "$scratch/b.3gp" 2> "$scratch/err"' /dev/null > "$scratch/terminal" \
   || fail "exit $?: $(cat "$scratch/terminal")"
-[ ! -s "$scratch/err" ] || fail "progress on a stderr that is a file: $(cat "$scratch/err")"
+! grep -qE 'remaining|\[[#.]{40}\]' "$scratch/err" || fail "progress on a stderr that is a file: $(cat "$scratch/err")"
 ! grep -q 'remaining' "$scratch/terminal" || fail "progress on stdout"
 
 # --quiet on a terminal.

@@ -19,7 +19,8 @@ const int iSentinel = -77;
 void FillWithSentinels(tCodecParams& params, bool bAudioSentinel)
 {
     params = {iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel,
-              bAudioSentinel, static_cast<enumOutputCodec>(iSentinel), static_cast<enumPictureFit>(iSentinel)};
+              bAudioSentinel, static_cast<enumOutputCodec>(iSentinel), static_cast<enumPictureFit>(iSentinel),
+              iSentinel};
 }
 
 std::string WrittenFields(const tCodecParams& p, bool bAudioSentinel)
@@ -31,7 +32,8 @@ std::string WrittenFields(const tCodecParams& p, bool bAudioSentinel)
         {"iGopSize", p.iGopSize != iSentinel},             {"iFps", p.iFps != iSentinel},
         {"iWidth", p.iWidth != iSentinel},                 {"iHeight", p.iHeight != iSentinel},
         {"bAudioEnabled", p.bAudioEnabled != bAudioSentinel},
-        {"eOutputCodec", p.eOutputCodec != iSentinel},     {"ePictureFit", p.ePictureFit != iSentinel}};
+        {"eOutputCodec", p.eOutputCodec != iSentinel},     {"ePictureFit", p.ePictureFit != iSentinel},
+        {"iSizeLimit", p.iSizeLimit != iSentinel}};
     for (const auto& [pszName, bWritten] : fields)
         if (bWritten)
             written += written.empty() ? pszName : std::string(" ") + pszName;
@@ -52,14 +54,14 @@ TEST(CodecParamPage, PanelsCarryTheirIdsAndNames)
 {
     const struct {
         int iFamily;
-        const char* names[5];
-    } pages[] = {{FAMILY_3GP, {"ResolutionPanel3GP", "VQualitySettingsPanel", "AudioSettingsPanel3GP", "OutputFormatPanel", "PictureFitPanel"}},
-                 {FAMILY_MP4, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel"}},
-                 {FAMILY_FLASH, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel"}}};
+        const char* names[6];
+    } pages[] = {{FAMILY_3GP, {"ResolutionPanel3GP", "VQualitySettingsPanel", "AudioSettingsPanel3GP", "OutputFormatPanel", "PictureFitPanel", "SizeLimitPanel"}},
+                 {FAMILY_MP4, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel", "SizeLimitPanel"}},
+                 {FAMILY_FLASH, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel", "SizeLimitPanel"}}};
     for (const auto& page : pages) {
         tCodecParams params = typical;
         WindowPtr<CodecParamPage> pPage(CodecPropsDlg::CreateCodecParamPage(page.iFamily, params, TestParentFrame()));
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             wxWindow* pPanel = Panel(pPage.get(), page.names[i]);
             ASSERT_NE(pPanel, nullptr);
             EXPECT_EQ(pPanel->GetId(), 1000 + i) << page.names[i];
@@ -163,6 +165,15 @@ TEST(CodecParamPage, EachUserChangeRewritesExactlyItsFields)
              EXPECT_EQ(p.iAudioSampleRate, 44100);
          },
          false},
+        {"3gp size limit on", FAMILY_3GP,
+         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); }, "iSizeLimit",
+         [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
+        {"mp4 size limit on", FAMILY_MP4,
+         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); }, "iSizeLimit",
+         [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
+        {"flash size limit on", FAMILY_FLASH,
+         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); }, "iSizeLimit",
+         [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);

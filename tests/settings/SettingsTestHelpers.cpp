@@ -13,7 +13,8 @@ namespace {
 auto Fields(const tCodecParams& p)
 {
     return std::make_tuple(p.iAudioBitrate, p.iAudioChannels, p.iAudioSampleRate, p.iVideoBitrate, p.iGopSize,
-                           p.iFps, p.iWidth, p.iHeight, p.bAudioEnabled, p.eOutputCodec, p.ePictureFit);
+                           p.iFps, p.iWidth, p.iHeight, p.bAudioEnabled, p.eOutputCodec, p.ePictureFit,
+                           p.iSizeLimit);
 }
 } // namespace
 
@@ -27,7 +28,7 @@ void PrintTo(const tCodecParams& p, std::ostream* os)
     *os << "{audio " << p.iAudioBitrate << " bit/s, " << p.iAudioChannels << " ch, " << p.iAudioSampleRate
         << " Hz, video " << p.iVideoBitrate << " bit/s, gop " << p.iGopSize << ", " << p.iFps << " fps, "
         << p.iWidth << "x" << p.iHeight << ", audio " << (p.bAudioEnabled ? "on" : "off") << ", kind "
-        << p.eOutputCodec << ", fit " << p.ePictureFit << "}";
+        << p.eOutputCodec << ", fit " << p.ePictureFit << ", limit " << p.iSizeLimit << "}";
 }
 
 void ShowInTestFrame(wxWindow* pWindow)
