@@ -560,6 +560,7 @@ void InputStream::DecodeVideo()
         return;
     const PacketPtr packet = m_VideoPackets.Get();
     const AVDiscard eDiscard = VideoDiscardFor(*packet);
+    RememberSentPicture(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all
     // work on pictures that count.
     if (eDiscard == AVDISCARD_NONREF && m_iH264NalLengthSize >= 0 &&

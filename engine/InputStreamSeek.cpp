@@ -58,6 +58,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_VideoPackets.Flush();
         m_VideoFrames.Flush();
         m_pDecodedFrame.reset();
+        m_SentPts.clear();
         m_bVideoDrained = false;
         m_dVideoPosition = time;
         m_dVideoOffset = 0.0;
@@ -160,10 +161,11 @@ bool InputStream::CorrectVideoLeavingOutUnseen(double time)
 
 AVDiscard InputStream::VideoDiscardFor(const AVPacket& packet)
 {
-    if (m_iLeaveOutBefore == AV_NOPTS_VALUE || packet.pts == AV_NOPTS_VALUE || packet.pts >= m_iLeaveOutBefore)
-        return AVDISCARD_DEFAULT;
-    m_bLeftOut = true;
-    return AVDISCARD_NONREF;
+    if (m_iLeaveOutBefore != AV_NOPTS_VALUE && packet.pts != AV_NOPTS_VALUE && packet.pts < m_iLeaveOutBefore) {
+        m_bLeftOut = true;
+        return AVDISCARD_NONREF;
+    }
+    return IsNeverShown(packet) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
 }
 
 bool InputStream::SeekVideoNotAfter(double time)
