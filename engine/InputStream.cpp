@@ -152,6 +152,19 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
 }
 
 namespace {
+// Bytes of the pictures that decoder threads hold in flight at most; each holds about one.
+constexpr double kThreadPicturesBudget = 280.0e6;
+
+// One decoder thread a core, as long as their pictures fit the budget (4K 10-bit: eleven).
+int DecoderThreads(const AVCodecParameters& par)
+{
+    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
+    if (iPicture <= 0)
+        return iCores;
+    return std::clamp(static_cast<int>(kThreadPicturesBudget / iPicture), 1, iCores);
+}
+
 // A decoder for one stream, opened; throws the given messages.
 CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, const char* szCantOpen, bool bThreaded)
 {
@@ -162,9 +175,8 @@ CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, con
     if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
         throw szCantOpen;
     pContext->pkt_timebase = stream.time_base;
-    // Each decoder thread holds pictures of its own: past eight, memory grows for no more speed.
     if (bThreaded)
-        pContext->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        pContext->thread_count = DecoderThreads(*stream.codecpar);
     if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
         throw szCantOpen;
     return pContext;
