@@ -90,6 +90,10 @@ public:
     void AlignAudioTo(double time);
     // Positions two inputs of one file (video-only and audio-only) at the same instant.
     static bool SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time);
+    // SeekAccurate, for a caller that holds `shown`, the picture last handed out: when `time`
+    // is not before it and no key frame lies between what was decoded and `time`, decoding
+    // goes on from there instead of seeking back. The same picture comes next either way.
+    bool MoveVideoAccurate(double time, FramePtr shown);
 
     // The pictures handed out from now on are used only as the picture on screen at `first`,
     // first + `step`, ... (seconds on the file's time line): a picture that no other refers to
@@ -129,6 +133,7 @@ private:
     AVFrame* HandOut(FramePtr frame);
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
+    bool IsKeyFrameBefore(double time) const;
     bool CorrectVideoLeavingOutUnseen(double time);
     AVDiscard VideoDiscardFor(const AVPacket& packet);
     bool IsNeverShown(const AVPacket& packet);
@@ -192,6 +197,7 @@ private:
     // Presentation times of the latest video packets decided on since the seek: the neighbours
     // that tell how long a picture stays on screen.
     std::deque<int64_t> m_SentPts;
+    int64_t m_iLastSentTime = AV_NOPTS_VALUE; // decoding time of the latest of them
     bool m_bUntimedVideo = false;    // a video packet without a time came: every picture counts
 
     static StaticInit m_StaticInit;

@@ -59,6 +59,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_VideoFrames.Flush();
         m_pDecodedFrame.reset();
         m_SentPts.clear();
+        m_iLastSentTime = AV_NOPTS_VALUE;
         m_bVideoDrained = false;
         m_dVideoPosition = time;
         m_dVideoOffset = 0.0;
@@ -191,6 +192,28 @@ bool InputStream::SeekVideoNotAfter(double time)
             return true;
     }
     return true;
+}
+
+bool InputStream::MoveVideoAccurate(double time, FramePtr shown)
+{
+    if (!shown || !IsVideoPresent() || time < m_dVideoPosition || IsKeyFrameBefore(time))
+        return SeekAccurate(time);
+    // The picture on screen so far competes with those after it, as after a seek.
+    m_VideoFrames.PutFront(std::move(shown));
+    return CorrectVideoLeavingOutUnseen(time);
+}
+
+bool InputStream::IsKeyFrameBefore(double time) const
+{
+    // Where the demuxer knows no key frames, a seek finds out.
+    const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
+    int64_t iTarget = 0;
+    if (m_iLastSentTime == AV_NOPTS_VALUE || m_dVideoOffset != 0.0 ||
+        !ToStreamTimestamp(time, pStream->time_base, iTarget))
+        return true;
+    const AVIndexEntry* pKey = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(pStream), iTarget,
+                                                                       AVSEEK_FLAG_BACKWARD);
+    return !pKey || pKey->timestamp > m_iLastSentTime;
 }
 
 bool InputStream::SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time)

@@ -1,10 +1,7 @@
 #include "FrameGrabber.h"
 
-#include "FFmpegPtr.h"
 #include "InputStream.h"
 #include "PictureFilter.h"
-
-#include <wx/image.h>
 
 #include <cstring>
 #include <string>
@@ -23,13 +20,19 @@ FrameGrabber::~FrameGrabber() = default;
 
 wxBitmap FrameGrabber::GrabFrame(double seconds)
 {
-    wxBitmap result;
+    const wxImage image = GrabImage(seconds);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+wxImage FrameGrabber::GrabImage(double seconds)
+{
+    wxImage result;
     if (!m_pInput)
         return result;
     try {
         const tMediaInfo info = m_pInput->GetInfo();
         const double dTarget = m_pInput->GetStartTime() + seconds;
-        if (!m_pInput->SeekAccurate(dTarget))
+        if (!m_pInput->MoveVideoAccurate(dTarget, std::move(m_pShown)))
             return result;
         FramePtr frame;
         while (!frame) {
@@ -55,11 +58,11 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
         const FramePtr rgb = m_pFilter->Filter(*frame);
         if (!rgb || rgb->width != info.iWidth || rgb->height != info.iHeight)
             return result;
-        wxImage image(info.iWidth, info.iHeight, false);
+        m_pShown = std::move(frame);
+        result.Create(info.iWidth, info.iHeight, false);
         for (int y = 0; y < info.iHeight; ++y)
-            std::memcpy(image.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
+            std::memcpy(result.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
                         size_t(info.iWidth) * 3);
-        result = wxBitmap(image);
     } catch (const char*) {
         // Engine failures end the grab with the invalid bitmap.
     }

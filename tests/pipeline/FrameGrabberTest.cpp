@@ -73,6 +73,24 @@ TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
     EXPECT_TRUE(grabber.GrabFrame(0.0).IsOk());
 }
 
+// Moving on within a key-frame interval decodes on from the last picture: it must end on the
+// picture a fresh grab finds, on a picture's time, between two, on the same time again.
+TEST(FrameGrabber, LaterTimesGiveThePicturesOfAFreshGrab)
+{
+    const std::vector<double> times = {0.3, 0.5, 0.52, 0.52, 1.0, 1.9, 2.96, 3.0, 3.5, 3.2, 5.99, 8.0, 8.9};
+    for (const char* szName : {"h264_gops.mp4", "gst_h264_aac.mp4", "gst_h264_vorbis.mkv", "vfr_phone.mkv"}) {
+        FrameGrabber moving(FixturePath(szName));
+        for (const double t : times) {
+            const wxBitmap moved = moving.GrabFrame(t);
+            const wxBitmap fresh = FrameGrabber(FixturePath(szName)).GrabFrame(t);
+            ASSERT_EQ(fresh.IsOk(), moved.IsOk()) << szName << " at " << t;
+            if (fresh.IsOk()) {
+                EXPECT_EQ(Pixels(fresh), Pixels(moved)) << szName << " at " << t;
+            }
+        }
+    }
+}
+
 TEST(FrameGrabber, NonZeroStartTimeCountsFromTheStartOfTheMedia)
 {
     FrameGrabber grabber(FixturePath("mpeg2_mp2.ts"));
