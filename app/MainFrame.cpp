@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AboutBox.h"
+#include "BackgroundGrabber.h"
 #include "BuiltinImages.h"
 #include "CodecPropsDlg.h"
 #include "Exporter.h"
@@ -188,6 +189,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, w
 
     SetMinSize(wxSize(870, 620));
     SetSize(870, 620);
+    Bind(EVT_PICTURE_GRABBED, &MainFrame::OnPictureGrabbed, this);
 
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     UpdateOutFormatCaption();
@@ -339,7 +341,8 @@ void MainFrame::ShowNoInput()
     m_pAudioTrackChoice->Hide();
     m_iAudioTrack = 0;
     Layout();
-    m_pFrameGrabber.reset();
+    m_pPreviewGrabber.reset();
+    m_iPreviewRequested = m_iPreviewShown = 0;
     m_InputPictureSize = wxSize();
 }
 
@@ -393,8 +396,9 @@ bool MainFrame::OpenInputFile(const wxString& path)
 
 void MainFrame::OpenInput(const wxString& path)
 {
-    m_pFrameGrabber.reset();
-    m_pFrameGrabber = std::make_unique<FrameGrabber>(path);
+    m_pPreviewGrabber.reset();
+    m_iPreviewRequested = m_iPreviewShown = 0;
+    auto grabber = std::make_unique<FrameGrabber>(path);
     InputStream probe(path.mb_str(wxConvUTF8), false, false);
     if (!probe.IsVideoPresent())
         throw "Video not present";
@@ -405,10 +409,11 @@ void MainFrame::OpenInput(const wxString& path)
     double dTime = dDuration * 0.5;
     wxBitmap bitmap;
     for (int i = 0; i < iMaxFirstPictureAttempts && !bitmap.IsOk(); ++i, dTime *= 0.5)
-        bitmap = m_pFrameGrabber->GrabFrame(dTime);
+        bitmap = grabber->GrabFrame(dTime);
     if (!bitmap.IsOk())
         throw "Video is broken";
     m_pSelectCropCtrl->SetImage(bitmap);
+    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::move(grabber), this);
 
     const tMediaInfo info = probe.GetInfo();
     m_InputPictureSize = wxSize(info.iWidth, info.iHeight);
@@ -481,15 +486,24 @@ void MainFrame::OnSelectAudioTrack(wxCommandEvent&)
 
 void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
 {
-    if (!m_pFrameGrabber)
+    if (m_pPreviewGrabber)
+        m_iPreviewRequested = m_pPreviewGrabber->Request(m_pRangeBarCtrl->GetCurrentTime());
+}
+
+void MainFrame::OnPictureGrabbed(wxThreadEvent& event)
+{
+    // Late results of an input closed since are not this one's.
+    if (!m_pPreviewGrabber || event.GetId() != m_pPreviewGrabber->Id())
         return;
+    // While the arrow is dragged, the pictures on its way show too.
+    m_iPreviewShown = event.GetInt();
+    const wxImage image = event.GetPayload<wxImage>();
+    ShowPreview(image.IsOk() ? wxBitmap(image) : wxBitmap());
+}
+
+void MainFrame::ShowPreview(const wxBitmap& bitmap)
+{
     const wxRect saved = m_pSelectCropCtrl->GetCropRect();
-    wxBitmap bitmap;
-    try {
-        bitmap = m_pFrameGrabber->GrabFrame(m_pRangeBarCtrl->GetCurrentTime());
-    } catch (...) {
-        bitmap = wxBitmap();
-    }
     m_pSelectCropCtrl->SetImage(bitmap);
     if (bitmap.IsOk() && saved.GetWidth() > 0 && saved.GetHeight() > 0)
         m_pSelectCropCtrl->SetCropRect(saved);

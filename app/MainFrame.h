@@ -13,7 +13,8 @@ class wxTextCtrl;
 class wxStaticText;
 class SelectCropCtrl;
 class RangeBarCtrl;
-class FrameGrabber;
+class BackgroundGrabber;
+class wxThreadEvent;
 class InputStream;
 struct tMediaInfo;
 
@@ -43,6 +44,8 @@ public:
 
     // Rebuilds the summary of the output parameters from m_CodecParams.
     void UpdateOutFormatCaption();
+    // The preview shows the picture asked for last: no grab is waiting or under way.
+    bool IsPreviewUpToDate() const { return m_iPreviewShown == m_iPreviewRequested; }
 
 private:
     void CreateInputBox(wxSizer* pColumn);
@@ -60,6 +63,9 @@ private:
     void TakeAudio(bool bPresent, const tMediaInfo& info);
     // The crop rectangle for a conversion: the whole input picture when the preview holds none.
     wxRect GetConversionCropRect() const;
+    void OnPictureGrabbed(wxThreadEvent& event);
+    // Shows a grabbed picture, keeping the crop rectangle.
+    void ShowPreview(const wxBitmap& bitmap);
 
     wxTextCtrl* m_pInputFileText = nullptr;
     wxTextCtrl* m_pOutputFileText = nullptr;
@@ -70,7 +76,11 @@ private:
     wxStaticText* m_pVideoInfoText = nullptr;
     wxStaticText* m_pFormatCaption = nullptr;
     SelectCropCtrl* m_pSelectCropCtrl = nullptr;
-    std::unique_ptr<FrameGrabber> m_pFrameGrabber;
+    // Grabs the input's pictures while the window goes on; the numbers of the latest request
+    // and of the one on show.
+    std::unique_ptr<BackgroundGrabber> m_pPreviewGrabber;
+    int m_iPreviewRequested = 0;
+    int m_iPreviewShown = 0;
     RangeBarCtrl* m_pRangeBarCtrl = nullptr;
     tCodecParams m_CodecParams{};
     // Picture size of the open input; empty with no input.
