@@ -11,7 +11,7 @@ make_cached() { # NAME FFMPEG-ARGS... -> path of $cache/NAME, made with the ffmp
         ffmpeg -nostdin -hide_banner -loglevel error -y "$@" "$out.part.mp4" >&2
         mv "$out.part.mp4" "$out"
     fi
-    echo "$out"
+    realpath "$out"
 }
 
 bframes_input() {
