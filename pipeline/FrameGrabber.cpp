@@ -3,8 +3,24 @@
 #include "InputStream.h"
 #include "PictureFilter.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <cstring>
 #include <string>
+
+namespace {
+// 4:2:0 pictures of more than 8 bits go to 8 first: RGB keeps no more, and the way to it from
+// 8 bits is many times faster (4K 10-bit: 4 ms instead of 50).
+std::string EightBitsFirst(AVPixelFormat eFormat)
+{
+    const AVPixFmtDescriptor* pFormat = av_pix_fmt_desc_get(eFormat);
+    const bool bDeep420 = pFormat && !(pFormat->flags & AV_PIX_FMT_FLAG_RGB) && pFormat->nb_components == 3 &&
+                          pFormat->comp[0].depth > 8 && pFormat->log2_chroma_w == 1 && pFormat->log2_chroma_h == 1;
+    return bDeep420 ? "format=yuv420p," : "";
+}
+} // namespace
 
 FrameGrabber::FrameGrabber(const wxString& fileName)
 {
@@ -53,7 +69,8 @@ wxImage FrameGrabber::GrabImage(double seconds)
                                              : std::to_string(info.iWidth) + ":" + std::to_string(info.iHeight);
             m_pFilter = std::make_unique<PictureFilter>(
                 tFilterInput{info.iStoredWidth, info.iStoredHeight, info.ePixelFormat, AVRational{1, 1}},
-                "scale=" + size + ":flags=bicubic,format=rgb24," + OrientationFilters(info.orientation) + "format=rgb24");
+                EightBitsFirst(info.ePixelFormat) + "scale=" + size + ":flags=bicubic,format=rgb24," +
+                    OrientationFilters(info.orientation) + "format=rgb24");
         }
         const FramePtr rgb = m_pFilter->Filter(*frame);
         if (!rgb || rgb->width != info.iWidth || rgb->height != info.iHeight)

@@ -40,7 +40,7 @@ TEST(FrameGrabber, PicturesHaveTheVideosSizeAndContent)
 TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
 {
     for (const char* szName : {"quad_rot90.mp4", "quad_rot180.mp4", "quad_rot270.mp4", "anamorphic_mpeg2.mpg",
-                               "bt709_colours.mp4", "full_range_colours.mkv"}) {
+                               "bt709_colours.mp4", "full_range_colours.mkv", "hevc_10bit.mp4"}) {
         const tShownPicture shown = ShownPicture(FixturePath(szName), 0.5);
         ASSERT_FALSE(shown.Empty()) << szName;
         FrameGrabber grabber(FixturePath(szName));
