@@ -1,6 +1,7 @@
 #include "FrameGrabber.h"
 
 #include "InputStream.h"
+#include "MediaError.h"
 #include "PictureFilter.h"
 
 extern "C" {
@@ -80,7 +81,7 @@ wxImage FrameGrabber::GrabImage(double seconds)
         for (int y = 0; y < info.iHeight; ++y)
             std::memcpy(result.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
                         size_t(info.iWidth) * 3);
-    } catch (const char*) {
+    } catch (const MediaError&) {
         // Engine failures end the grab with the invalid bitmap.
     }
     return result;

@@ -1,5 +1,7 @@
 #include "FrameProcessingEngine.h"
 
+#include "MediaError.h"
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -51,7 +53,7 @@ std::string FrameProcessingEngine::FilterChain(const tMediaInfo& input, const tP
 {
     const char* szDstFormat = av_get_pix_fmt_name(eDstFormat);
     if (!szDstFormat || layout.iScaledWidth < 1 || layout.iScaledHeight < 1)
-        throw "Can't initialize converting context.";
+        throw MediaError("Can't initialize converting context.");
     const auto number = [](int i) { return std::to_string(i); };
     std::string chain;
     const tPictureRect& s = layout.source;
@@ -79,12 +81,12 @@ std::string FrameProcessingEngine::FilterChain(const tMediaInfo& input, const tP
 FramePtr FrameProcessingEngine::ProcessFrame(const AVFrame* frame)
 {
     if (!frame)
-        throw "Pointer to frame is zero.";
+        throw MediaError("Pointer to frame is zero.");
     if ((frame->width != 0 && frame->width != m_iSrcWidth) || (frame->height != 0 && frame->height != m_iSrcHeight) ||
         (frame->format >= 0 && frame->format != m_eSrcFormat))
-        throw "Can't convert input frame to RGB colorspace.";
+        throw MediaError("Can't convert input frame to RGB colorspace.");
     FramePtr pResult = m_filter.Filter(*frame);
     if (!pResult)
-        throw "Can't convert from RGB colorspace to output colorspace.";
+        throw MediaError("Can't convert from RGB colorspace to output colorspace.");
     return pResult;
 }
