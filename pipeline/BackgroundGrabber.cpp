@@ -52,7 +52,12 @@ void BackgroundGrabber::Run()
             dSeconds = m_dRequested;
             iNumber = m_iTaken = m_iRequested;
         }
-        wxImage image = m_pGrabber->GrabImage(dSeconds);
+        wxImage image;
+        try {
+            image = m_pGrabber->GrabImage(dSeconds);
+        } catch (...) {
+            // Nothing may leave the thread: no picture is the answer (as no memory would give).
+        }
         auto* pEvent = new wxThreadEvent(EVT_PICTURE_GRABBED, m_iId);
         pEvent->SetInt(iNumber);
         pEvent->SetPayload(image);
