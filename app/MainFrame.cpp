@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AboutBox.h"
+#include "BackgroundGrabber.h"
 #include "BuiltinImages.h"
 #include "CodecPropsDlg.h"
 #include "Exporter.h"
@@ -215,6 +216,7 @@ MainFrame::MainFrame()
 
     SetMinSize(wxSize(870, 620));
     SetSize(870, 620);
+    Bind(EVT_PICTURE_GRABBED, &MainFrame::OnPictureGrabbed, this);
 
     UpdateOutFormatCaption();
 }
@@ -369,7 +371,8 @@ void MainFrame::ShowNoInput()
     m_pAudioTrackChoice->Hide();
     m_iAudioTrack = 0;
     Layout();
-    m_pFrameGrabber.reset();
+    m_pPreviewGrabber.reset();
+    m_iPreviewRequested = m_iPreviewShown = 0;
     m_InputPictureSize = wxSize();
     m_InputParams.reset();
 }
@@ -489,8 +492,9 @@ void MainFrame::NameOutputAfter(const wxString& inputPath)
 
 void MainFrame::OpenInput(const wxString& path)
 {
-    m_pFrameGrabber.reset();
-    m_pFrameGrabber = std::make_unique<FrameGrabber>(path);
+    m_pPreviewGrabber.reset();
+    m_iPreviewRequested = m_iPreviewShown = 0;
+    auto grabber = std::make_unique<FrameGrabber>(path);
     const std::string probePath(path.mb_str(wxConvUTF8));
     InputStream probe(probePath.c_str(), false, false);
     if (!probe.IsVideoPresent())
@@ -502,10 +506,11 @@ void MainFrame::OpenInput(const wxString& path)
     double dTime = dDuration * 0.5;
     wxBitmap bitmap;
     for (int i = 0; i < iMaxFirstPictureAttempts && !bitmap.IsOk(); ++i, dTime *= 0.5)
-        bitmap = m_pFrameGrabber->GrabFrame(dTime);
+        bitmap = grabber->GrabFrame(dTime);
     if (!bitmap.IsOk())
         throw MediaError("Video is broken", "No picture could be decoded", probePath);
     m_pSelectCropCtrl->SetImage(bitmap);
+    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::move(grabber), this);
 
     const tMediaInfo info = probe.GetInfo();
     m_InputPictureSize = wxSize(info.iWidth, info.iHeight);
@@ -583,15 +588,24 @@ void MainFrame::OnSelectAudioTrack(wxCommandEvent&)
 
 void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
 {
-    if (!m_pFrameGrabber)
+    if (m_pPreviewGrabber)
+        m_iPreviewRequested = m_pPreviewGrabber->Request(m_pRangeBarCtrl->GetCurrentTime());
+}
+
+void MainFrame::OnPictureGrabbed(wxThreadEvent& event)
+{
+    // Late results of an input closed since are not this one's.
+    if (!m_pPreviewGrabber || event.GetId() != m_pPreviewGrabber->Id())
         return;
+    // While the arrow is dragged, the pictures on its way show too.
+    m_iPreviewShown = event.GetInt();
+    const wxImage image = event.GetPayload<wxImage>();
+    ShowPreview(image.IsOk() ? wxBitmap(image) : wxBitmap());
+}
+
+void MainFrame::ShowPreview(const wxBitmap& bitmap)
+{
     const wxRect saved = m_pSelectCropCtrl->GetCropRect();
-    wxBitmap bitmap;
-    try {
-        bitmap = m_pFrameGrabber->GrabFrame(m_pRangeBarCtrl->GetCurrentTime());
-    } catch (...) {
-        bitmap = wxBitmap();
-    }
     m_pSelectCropCtrl->SetImage(bitmap);
     if (bitmap.IsOk() && saved.GetWidth() > 0 && saved.GetHeight() > 0)
         m_pSelectCropCtrl->SetCropRect(saved);

@@ -16,7 +16,8 @@ class wxTextCtrl;
 class wxStaticText;
 class SelectCropCtrl;
 class RangeBarCtrl;
-class FrameGrabber;
+class BackgroundGrabber;
+class wxThreadEvent;
 class InputStream;
 struct tMediaInfo;
 
@@ -53,6 +54,8 @@ public:
 
     // Rebuilds the summary of the output parameters from m_CodecParams.
     void UpdateOutFormatCaption();
+    // The preview shows the picture asked for last: no grab is waiting or under way.
+    bool IsPreviewUpToDate() const { return m_iPreviewShown == m_iPreviewRequested; }
 
 private:
     void CreateInputBox(wxSizer* pColumn);
@@ -70,6 +73,9 @@ private:
     void TakeAudio(bool bPresent, const tMediaInfo& info);
     // The crop rectangle for a conversion: the whole input picture when the preview holds none.
     wxRect GetConversionCropRect() const;
+    void OnPictureGrabbed(wxThreadEvent& event);
+    // Shows a grabbed picture, keeping the crop rectangle.
+    void ShowPreview(const wxBitmap& bitmap);
     // A newly opened input: kept among the recent files, its folder kept, the output named after it.
     void TakeInput(const wxString& path);
     // Names the output after the input unless the user chose it for this input (or before any).
@@ -88,7 +94,11 @@ private:
     wxStaticText* m_pVideoInfoText = nullptr;
     wxStaticText* m_pFormatCaption = nullptr;
     SelectCropCtrl* m_pSelectCropCtrl = nullptr;
-    std::unique_ptr<FrameGrabber> m_pFrameGrabber;
+    // Grabs the input's pictures while the window goes on; the numbers of the latest request
+    // and of the one on show.
+    std::unique_ptr<BackgroundGrabber> m_pPreviewGrabber;
+    int m_iPreviewRequested = 0;
+    int m_iPreviewShown = 0;
     RangeBarCtrl* m_pRangeBarCtrl = nullptr;
     tCodecParams m_CodecParams{};
     // The output parameters derived from the open input before any family's rules.

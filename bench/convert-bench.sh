@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Conversion speed and memory: tessaly-convert against the ffmpeg CLI on the same job, side by
-# side, on 60-second 720p and 1080p H.264 + AAC inputs; and the same conversion under the export
-# dialog (exporter_bench, under Xvfb) against the tool.
+# Conversion speed and memory: tessaly-convert against the ffmpeg CLI on the same job and against
+# a plain decode by the ffmpeg CLI (-f null), side by side, on 60-second 720p and 1080p H.264 +
+# AAC inputs, 60 s of 1080p H.264 with B-frames and 20 s of 4K HEVC 10-bit phone footage; and the
+# same conversion under the export dialog (exporter_bench, under Xvfb) against the tool.
 #   bench/convert-bench.sh [BUILD_DIR]     (default: build)
-# Environment: BENCH_RUNS (runs per measurement, default 5), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs).
+# Environment: BENCH_RUNS (runs per measurement, default 5), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs),
+# BENCH_INPUTS (names of the inputs to run, e.g. "1080p_bf 4k_hevc"; default all).
 set -euo pipefail
 
 . "$(dirname "$0")/tool-bench-setup.sh"
+. "$(dirname "$0")/bench-inputs.sh"
 gui="$build/bench/exporter_bench"
 runs=${BENCH_RUNS:-5}
 
@@ -41,19 +44,23 @@ measure() {
 have_gui=0
 if [ -x "$gui" ] && command -v xvfb-run >/dev/null; then have_gui=1; fi
 
-printf '%-6s %10s %8s %10s %8s %7s' input tool_s tool_MB ffmpeg_s ffmpeg_MB ratio
+printf '%-8s %8s %8s %9s %9s %7s %7s %7s %8s' input tool_s tool_MB ffmpeg_s ffmpeg_MB ratio null_s /null MB/ffm
 [ $have_gui = 1 ] && printf ' %10s %9s' dialog_s dlg/tool
 printf '\n'
-for input in 720p:1280x720 1080p:1920x1080; do
+make_input 720p 1280x720
+make_input 1080p 1920x1080
+for input in 720p:"$cache/720p.mp4" 1080p:"$cache/1080p.mp4" 1080p_bf:"$(bframes_input)" 4k_hevc:"$(hevc4k_input)"; do
     name=${input%%:*}
-    make_input "$name" "${input#*:}"
-    in="$cache/$name.mp4"
+    in=${input#*:}
+    [ -n "${BENCH_INPUTS:-}" ] && [[ " $BENCH_INPUTS " != *" $name "* ]] && continue
     # Stretched: the same picture job as ffmpeg's -s 176x144 beside it.
     read -r tsec tmem _ < <(measure "$tool" --quiet --overwrite --fit stretch "$in" "$work/tool.3gp")
     read -r fsec fmem _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -s 176x144 -r 15 \
         -c:v h263 -b:v 128k -g 5 -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a 12.2k "$work/ffmpeg.3gp")
-    ratio=$(awk -v a="$tsec" -v b="$fsec" 'BEGIN { printf "%.2f", a / b }')
-    printf '%-6s %10s %8s %10s %8s %7s' "$name" "$tsec" "$tmem" "$fsec" "$fmem" "$ratio"
+    read -r nsec _ _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -i "$in" -f null -)
+    ratios=$(awk -v t="$tsec" -v f="$fsec" -v n="$nsec" -v tm="$tmem" -v fm="$fmem" \
+        'BEGIN { printf "%.2f %s %.2f %.2f", t / f, n, t / n, tm / fm }')
+    printf '%-8s %8s %8s %9s %9s %7s %7s %7s %8s' "$name" "$tsec" "$tmem" "$fsec" "$fmem" $ratios
     if [ $have_gui = 1 ]; then
         # Both report the seconds of the conversion itself, without process and toolkit start-up;
         # run in pairs, so that both see the same load, and the median of the pairs' ratios.
@@ -69,4 +76,5 @@ for input in 720p:1280x720 1080p:1920x1080; do
     fi
     printf '\n'
 done
-echo "goals: ratio <= 1.00, tool_MB <= 150, dlg/tool <= 1.10 (conversion time inside each program)"
+echo "goals: ratio <= 1.00 (<= 0.80 on 1080p_bf and 4k_hevc), /null <= 0.75 on 1080p_bf and 4k_hevc,"
+echo "       tool_MB <= 150 (4K: <= 600 and MB/ffm <= 0.70), dlg/tool <= 1.10 (conversion time inside each program)"

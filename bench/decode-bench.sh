@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Decoding speed of InputStream against the ffmpeg CLI, measured side by side in one run.
-# Generates 1080p H.264 + AAC inputs (cached), then for each length runs decode_bench and
-# `ffmpeg -i FILE -f null -` alternately, REPS times each, and prints the median wall times,
-# their ratio (goal: at most 1.15) and the peak memory of both.
+# Generates 1080p H.264 + AAC inputs (cached) of each length, 60 s of 1080p H.264 with B-frames
+# and 20 s of 4K HEVC 10-bit, then for each runs decode_bench and `ffmpeg -i FILE -f null -`
+# alternately, REPS times each, and prints the median wall times, their ratio (goal: at most
+# 1.15) and the peak memory of both.
 # Usage: bench/decode-bench.sh [DECODE_BENCH] (default build/bench/decode_bench)
 set -euo pipefail
 
@@ -13,6 +14,7 @@ reps=${REPS:-3}
 lengths=${LENGTHS:-"20 60"}
 [ -x "$bench" ] || { echo "decode_bench not found at $bench (build first)" >&2; exit 1; }
 mkdir -p "$cache"
+. "$root/bench/bench-inputs.sh"
 
 input() { # LENGTH -> path of the cached input of that many seconds
     local file="$cache/h264_aac_1080p_${1}s.mp4"
@@ -37,8 +39,11 @@ measure() { # COMMAND... -> "wall_seconds peak_kb" on the last line of stderr of
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-for length in $lengths; do
-    file=$(input "$length")
+files=()
+for length in $lengths; do files+=("$(input "$length")"); done
+files+=("$(bframes_input)" "$(hevc4k_input)")
+for file in "${files[@]}"; do
+    name=$(basename "$file" .mp4)
     echo "input: $file"
     echo "decode_bench: $("$bench" "$file")"
     ours=(); theirs=(); our_rss=0; their_rss=0
@@ -50,7 +55,7 @@ for length in $lengths; do
     done
     our_median=$(printf '%s\n' "${ours[@]}" | median)
     their_median=$(printf '%s\n' "${theirs[@]}" | median)
-    echo "length=${length}s decode_bench: ${ours[*]} s (median $our_median s, peak ${our_rss} kB)"
-    echo "length=${length}s ffmpeg:       ${theirs[*]} s (median $their_median s, peak ${their_rss} kB)"
-    echo "length=${length}s wall-time ratio decode_bench/ffmpeg = $(awk -v a="$our_median" -v b="$their_median" 'BEGIN { printf "%.3f", a / b }')"
+    echo "${name} decode_bench: ${ours[*]} s (median $our_median s, peak ${our_rss} kB)"
+    echo "${name} ffmpeg:       ${theirs[*]} s (median $their_median s, peak ${their_rss} kB)"
+    echo "${name} wall-time ratio decode_bench/ffmpeg = $(awk -v a="$our_median" -v b="$their_median" 'BEGIN { printf "%.3f", a / b }')"
 done

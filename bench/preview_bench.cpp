@@ -1,6 +1,9 @@
 // Responsiveness of the main window on a given video (run under an X server):
 //   open  - opening the file until its first preview is shown
-//   grab  - one preview after the current-time arrow moved, at several times
+//   grab  - one preview after the current-time arrow jumped, at several times, until it shows
+//   step  - the same after moves forward by 0.09 s from a whole second, within a key-frame
+//           interval of a second or more
+//   grab_gap - the longest pause of the window's event handling during those grabs
 //   gap   - the longest pause of the window's event handling during a conversion
 // Usage: preview_bench VIDEO OUTPUT.3gp   (prints "name milliseconds" lines)
 #include "MainFrame.h"
@@ -15,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -112,17 +116,35 @@ int main(int argc, char** argv)
 
         auto* pRangeBar = dynamic_cast<RangeBarCtrl*>(wxWindow::FindWindowByName("rangeBar", pFrame));
         const double dDuration = pRangeBar->GetMediaTime();
-        std::vector<long> grabs;
-        for (double dFraction : {0.1, 0.9, 0.3, 0.7, 0.5, 0.2, 0.8, 0.4, 0.6, 0.05}) {
-            pRangeBar->SetCurrentTime(dDuration * dFraction);
+        // Milliseconds from the arrow's move until its picture is shown.
+        const auto moveTo = [&](double dTime) {
+            pRangeBar->SetCurrentTime(dTime);
             wxCommandEvent moved(wxCURRENT_TIME_ARROW_MOVED, pRangeBar->GetId());
             moved.SetEventObject(pRangeBar);
             wxStopWatch grab;
             pRangeBar->ProcessWindowEvent(moved);
-            grabs.push_back(grab.Time());
-        }
-        std::sort(grabs.begin(), grabs.end());
-        printf("grab_median %ld\ngrab_max %ld\n", grabs[grabs.size() / 2], grabs.back());
+            while (!pFrame->IsPreviewUpToDate()) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(1);
+            }
+            return grab.Time();
+        };
+        const auto report = [](const char* szName, std::vector<long> times) {
+            std::sort(times.begin(), times.end());
+            printf("%s_median %ld\n%s_max %ld\n", szName, times[times.size() / 2], szName, times.back());
+        };
+        GapMeter grabGaps;
+        grabGaps.Begin();
+        std::vector<long> grabs;
+        for (double dFraction : {0.1, 0.9, 0.3, 0.7, 0.5, 0.2, 0.8, 0.4, 0.6, 0.05})
+            grabs.push_back(moveTo(dDuration * dFraction));
+        report("grab", grabs);
+        std::vector<long> steps;
+        for (int i = 1; i <= 10; ++i)
+            steps.push_back(moveTo(std::floor(dDuration * 0.5) + 0.02 + 0.09 * i));
+        report("step", steps);
+        printf("grab_gap_max %ld\n", grabGaps.MaxGap());
+        grabGaps.Stop();
 
         Command(pFrame, 2002);
         GapMeter gaps;

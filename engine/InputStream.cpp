@@ -156,6 +156,23 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
 }
 
 namespace {
+// Bytes of the pictures that decoder threads hold in flight at most; each holds about one.
+constexpr double kThreadPicturesBudget = 280.0e6;
+// Up to 1080p, eight threads decode faster than the rest of a conversion goes: more only
+// cost memory. Pictures above this many bytes take one thread a core.
+constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
+constexpr int kFewThreads = 8;
+
+// Threads by picture size, as long as their pictures fit the budget (4K 10-bit: eleven).
+int DecoderThreads(const AVCodecParameters& par)
+{
+    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
+    if (iPicture <= 0 || iPicture <= kManyThreadsPicture)
+        return std::min(iCores, kFewThreads);
+    return std::clamp(static_cast<int>(kThreadPicturesBudget / iPicture), 1, iCores);
+}
+
 // A decoder for one stream, opened; throws the given messages.
 CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, const char* szCantOpen, bool bThreaded)
 {
@@ -166,9 +183,8 @@ CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, con
     if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
         throw MediaError(szCantOpen);
     pContext->pkt_timebase = stream.time_base;
-    // Each decoder thread holds pictures of its own: past eight, memory grows for no more speed.
     if (bThreaded)
-        pContext->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        pContext->thread_count = DecoderThreads(*stream.codecpar);
     if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
         throw MediaError(szCantOpen);
     return pContext;
@@ -582,6 +598,7 @@ void InputStream::DecodeVideo()
         return;
     const PacketPtr packet = m_VideoPackets.Get();
     const AVDiscard eDiscard = VideoDiscardFor(*packet);
+    RememberSentPicture(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all
     // work on pictures that count.
     if (eDiscard == AVDISCARD_NONREF && m_iH264NalLengthSize >= 0 &&

@@ -13,6 +13,7 @@
 #include "TimestampJumps.h"
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -92,6 +93,20 @@ public:
     void AlignAudioTo(double time);
     // Positions two inputs of one file (video-only and audio-only) at the same instant.
     static bool SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time);
+    // SeekAccurate, for a caller that holds `shown`, the picture last handed out: when `time`
+    // is not before it and no key frame lies between what was decoded and `time`, decoding
+    // goes on from there instead of seeking back. The same picture comes next either way.
+    bool MoveVideoAccurate(double time, FramePtr shown);
+
+    // The pictures handed out from now on are used only as the picture on screen at `first`,
+    // first + `step`, ... (seconds on the file's time line): a picture that no other refers to
+    // and that is on screen at none of those times is not decoded. A picture stays on screen
+    // until the next one, or as long as it says or one frame period when that is longer.
+    // A step of 0 decodes every picture.
+    void ShowOnlyAt(double first, double step);
+    // The pictures are shown `factor` times smaller each way (or more): from 4 on, the decoder
+    // leaves out deblocking such a picture cannot show (that of B-pictures).
+    void ShowReducedBy(double factor);
 
 private:
     struct StaticInit {
@@ -121,8 +136,13 @@ private:
     AVFrame* HandOut(FramePtr frame);
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
+    bool IsKeyFrameBefore(double time) const;
     bool CorrectVideoLeavingOutUnseen(double time);
     AVDiscard VideoDiscardFor(const AVPacket& packet);
+    bool IsNeverShown(const AVPacket& packet);
+    bool IsSampledWithin(double from, double to) const;
+    bool FindNextPresentation(int64_t iPts, int64_t& iNext, bool& bEarlier);
+    void RememberSentPicture(const AVPacket& packet);
     bool IsAudioDecoded() const;
     double StreamTime(int iStream, int64_t iTimestamp) const;
 
@@ -175,6 +195,14 @@ private:
     int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;
     bool m_bLeftOut = false;         // a packet was sent that may have left its picture out
     int m_iH264NalLengthSize = -1;   // H.264: see H264NalLengthSize; -1 for other codecs
+    // The times pictures are taken at (see ShowOnlyAt); a step of 0 takes every picture.
+    double m_dSampleFirst = 0.0;
+    double m_dSampleStep = 0.0;
+    // Presentation times of the latest video packets decided on since the seek: the neighbours
+    // that tell how long a picture stays on screen.
+    std::deque<int64_t> m_SentPts;
+    int64_t m_iLastSentTime = AV_NOPTS_VALUE; // decoding time of the latest of them
+    bool m_bUntimedVideo = false;    // a video packet without a time came: every picture counts
 
     static StaticInit m_StaticInit;
 };

@@ -72,6 +72,8 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_VideoPackets.Flush();
         m_VideoFrames.Flush();
         m_pDecodedFrame.reset();
+        m_SentPts.clear();
+        m_iLastSentTime = AV_NOPTS_VALUE;
         m_bVideoDrained = false;
         m_dVideoPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dVideoOffset = 0.0;
@@ -174,10 +176,11 @@ bool InputStream::CorrectVideoLeavingOutUnseen(double time)
 
 AVDiscard InputStream::VideoDiscardFor(const AVPacket& packet)
 {
-    if (m_iLeaveOutBefore == AV_NOPTS_VALUE || packet.pts == AV_NOPTS_VALUE || packet.pts >= m_iLeaveOutBefore)
-        return AVDISCARD_DEFAULT;
-    m_bLeftOut = true;
-    return AVDISCARD_NONREF;
+    if (m_iLeaveOutBefore != AV_NOPTS_VALUE && packet.pts != AV_NOPTS_VALUE && packet.pts < m_iLeaveOutBefore) {
+        m_bLeftOut = true;
+        return AVDISCARD_NONREF;
+    }
+    return IsNeverShown(packet) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
 }
 
 bool InputStream::SeekVideoNotAfter(double time)
@@ -211,6 +214,28 @@ bool InputStream::SeekVideoNotAfter(double time)
         if (!Seek(dTarget, true, false))
             return true;
     }
+}
+
+bool InputStream::MoveVideoAccurate(double time, FramePtr shown)
+{
+    if (!shown || !IsVideoPresent() || time < m_dVideoPosition || IsKeyFrameBefore(time))
+        return SeekAccurate(time);
+    // The picture on screen so far competes with those after it, as after a seek.
+    m_VideoFrames.PutFront(std::move(shown));
+    return CorrectVideoLeavingOutUnseen(time);
+}
+
+bool InputStream::IsKeyFrameBefore(double time) const
+{
+    // Where the demuxer knows no key frames, a seek finds out.
+    const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
+    int64_t iTarget = 0;
+    if (m_iLastSentTime == AV_NOPTS_VALUE || m_dVideoOffset != 0.0 ||
+        !ToStreamTimestamp(time, pStream->time_base, iTarget))
+        return true;
+    const AVIndexEntry* pKey = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(pStream), iTarget,
+                                                                       AVSEEK_FLAG_BACKWARD);
+    return !pKey || pKey->timestamp > m_iLastSentTime;
 }
 
 bool InputStream::SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time)

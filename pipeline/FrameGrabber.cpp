@@ -1,14 +1,27 @@
 #include "FrameGrabber.h"
 
-#include "FFmpegPtr.h"
 #include "InputStream.h"
 #include "MediaError.h"
 #include "PictureFilter.h"
 
-#include <wx/image.h>
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
 
 #include <cstring>
 #include <string>
+
+namespace {
+// 4:2:0 pictures of more than 8 bits go to 8 first: RGB keeps no more, and the way to it from
+// 8 bits is many times faster (4K 10-bit: 4 ms instead of 50).
+std::string EightBitsFirst(AVPixelFormat eFormat)
+{
+    const AVPixFmtDescriptor* pFormat = av_pix_fmt_desc_get(eFormat);
+    const bool bDeep420 = pFormat && !(pFormat->flags & AV_PIX_FMT_FLAG_RGB) && pFormat->nb_components == 3 &&
+                          pFormat->comp[0].depth > 8 && pFormat->log2_chroma_w == 1 && pFormat->log2_chroma_h == 1;
+    return bDeep420 ? "format=yuv420p," : "";
+}
+} // namespace
 
 FrameGrabber::FrameGrabber(const wxString& fileName)
 {
@@ -24,13 +37,19 @@ FrameGrabber::~FrameGrabber() = default;
 
 wxBitmap FrameGrabber::GrabFrame(double seconds)
 {
-    wxBitmap result;
+    const wxImage image = GrabImage(seconds);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+wxImage FrameGrabber::GrabImage(double seconds)
+{
+    wxImage result;
     if (!m_pInput)
         return result;
     try {
         const tMediaInfo info = m_pInput->GetInfo();
         const double dTarget = m_pInput->GetStartTime() + seconds;
-        if (!m_pInput->SeekAccurate(dTarget))
+        if (!m_pInput->MoveVideoAccurate(dTarget, std::move(m_pShown)))
             return result;
         FramePtr frame;
         while (!frame) {
@@ -51,16 +70,17 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
                                              : std::to_string(info.iWidth) + ":" + std::to_string(info.iHeight);
             m_pFilter = std::make_unique<PictureFilter>(
                 tFilterInput{info.iStoredWidth, info.iStoredHeight, info.ePixelFormat, AVRational{1, 1}},
-                "scale=" + size + ":flags=bicubic,format=rgb24," + OrientationFilters(info.orientation) + "format=rgb24");
+                EightBitsFirst(info.ePixelFormat) + "scale=" + size + ":flags=bicubic,format=rgb24," +
+                    OrientationFilters(info.orientation) + "format=rgb24");
         }
         const FramePtr rgb = m_pFilter->Filter(*frame);
         if (!rgb || rgb->width != info.iWidth || rgb->height != info.iHeight)
             return result;
-        wxImage image(info.iWidth, info.iHeight, false);
+        m_pShown = std::move(frame);
+        result.Create(info.iWidth, info.iHeight, false);
         for (int y = 0; y < info.iHeight; ++y)
-            std::memcpy(image.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
+            std::memcpy(result.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
                         size_t(info.iWidth) * 3);
-        result = wxBitmap(image);
     } catch (const MediaError&) {
         // Engine failures end the grab with the invalid bitmap.
     }

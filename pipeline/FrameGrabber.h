@@ -1,7 +1,10 @@
 #pragma once
 // Still pictures of an input video for the preview, at any time, in any order.
 
+#include "FFmpegPtr.h"
+
 #include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -22,8 +25,13 @@ public:
     // size the input reports (tMediaInfo's iWidth x iHeight);
     // an invalid bitmap (IsOk() false) when none can be had.
     wxBitmap GrabFrame(double seconds);
+    // The same as an image, which other threads than the GUI's may make; invalid (IsOk()
+    // false) when none can be had. A later time in the same key-frame interval decodes on
+    // from the picture before.
+    wxImage GrabImage(double seconds);
 
 private:
     std::unique_ptr<InputStream> m_pInput;
     std::unique_ptr<PictureFilter> m_pFilter; // stored picture -> upright RGB as shown
+    FramePtr m_pShown;                        // the picture of the last grab, decoding goes on from
 };

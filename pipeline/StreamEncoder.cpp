@@ -86,6 +86,14 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
     const bool bH263 = params.eOutputCodec == OUTPUT_3GP || params.eOutputCodec == OUTPUT_3G2;
     m_pEngine = std::make_unique<CropEngine>(videoInfo, cropRect, params.iWidth, params.iHeight,
                                              bH263 ? 12.0 / 11.0 : 1.0, params.ePictureFit);
+    // The output takes the picture on screen at each of its frame times, at its own size:
+    // the decoder need not make what it never shows.
+    m_pVideoInput->ShowOnlyAt(m_dOrigin, 1.0 / m_dOutputFps);
+    if (params.iWidth > 0 && params.iHeight > 0) {
+        const double dStoredPixel = std::max(videoInfo.dSampleAspect, 1.0 / videoInfo.dSampleAspect);
+        m_pVideoInput->ShowReducedBy(std::min(double(cropRect.width) / params.iWidth,
+                                              double(cropRect.height) / params.iHeight) / dStoredPixel);
+    }
 
     if (m_pAudioInput) {
         const tMediaInfo audioInfo = m_pAudioInput->GetInfo();

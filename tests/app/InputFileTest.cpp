@@ -13,9 +13,12 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using ::testing::ElementsAre;
@@ -243,6 +246,40 @@ TEST_F(InputFileTest, MovingTheArrowShowsThatFrameAndKeepsTheCrop)
     const double dDifference = PreviewDifferenceFrom(*Preview(), path, dNow);
     EXPECT_LT(dDifference, 12.0);
     EXPECT_LT(dDifference * 2, PreviewDifferenceFrom(*Preview(), path, dHalf));
+}
+
+namespace {
+// The longest time between two ticks of a fast timer: how long the window stopped answering.
+class PauseMeter : public wxTimer {
+public:
+    PauseMeter() { Start(5); }
+    void Notify() override
+    {
+        m_lLongest = std::max(m_lLongest, m_Watch.Time());
+        m_Watch.Start();
+    }
+    long Longest() const { return m_lLongest; }
+
+private:
+    wxStopWatch m_Watch;
+    long m_lLongest = 0;
+};
+} // namespace
+
+// Pictures are decoded while the window goes on; it ends on the picture at the arrow.
+TEST_F(InputFileTest, TheWindowAnswersWhileTheArrowIsDraggedAndEndsOnItsPicture)
+{
+    const std::string path = FixturePath("camera_1080p.mp4");
+    OpenInput(path);
+    PauseMeter pauses;
+    DragCurrentArrowTo(0.95);
+    DragCurrentArrowTo(0.1);
+    pauses.Stop();
+    EXPECT_LT(pauses.Longest(), 100);
+    const double dNow = RangeBar()->GetCurrentTime();
+    ASSERT_NEAR(dNow, 0.1, 0.05);
+    EXPECT_LT(PreviewDifferenceFrom(*Preview(), path, dNow), 12.0);
+    EXPECT_TRUE(SaveScreenshot("main-window-after-drag.png")); // for a person to look at
 }
 
 TEST_F(InputFileTest, ZoomSpreadsTheSelectionAndHundredPercentShowsAll)

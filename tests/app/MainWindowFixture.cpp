@@ -255,6 +255,8 @@ void MainWindowFixture::DragArrowTo(int iArrow, double dSeconds)
 void MainWindowFixture::DragCurrentArrowTo(double dSeconds)
 {
     DragArrowTo(RangeBarCtrl::ARROW_CURRENT, dSeconds);
+    // The picture is decoded meanwhile, and comes when it is done.
+    EXPECT_TRUE(WaitFor([this] { return Frame()->IsPreviewUpToDate(); }));
 }
 
 void MainWindowFixture::DragBeginArrowTo(double dSeconds)

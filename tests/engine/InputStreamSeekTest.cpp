@@ -246,3 +246,49 @@ TEST(InputStreamSeek, RefusedTimesReportFalse)
     EXPECT_FALSE(input.SeekAccurate(1e300));
     EXPECT_TRUE(input.SeekAccurate(1.0));
 }
+
+// An output that takes the picture on screen at its own frame times gets, with the pictures
+// it never shows left out, at each of those times the picture a full decode puts there.
+TEST(InputStreamUnshown, EachTakenTimeGetsThePictureOfAFullDecode)
+{
+    // B-frames that are and are not references (ffmpeg's and GStreamer's muxers), a variable rate.
+    const struct {
+        double dFirst; // seconds after the start of the media
+        double dStep;
+    } samplings[] = {{0.0, 1.0 / 15}, {1.3, 1.0 / 10}, {0.5, 1.0 / 7}, {0.0, 1.0 / 24}};
+    for (const char* szName : {"h264_gops.mp4", "gst_h264_vorbis.mkv", "gst_h264_aac.mp4", "vfr_phone.mkv",
+                               "h264_aac_2997.mp4"}) {
+        const std::string path = FixturePath(szName);
+        const std::vector<double> times = FrameTimes(path, LastStreamIndex(path, "video"));
+        const std::vector<std::string> sums = FfmpegPictureMd5s(path);
+        ASSERT_EQ(times.size(), sums.size()) << szName;
+        const auto fullDecodeAt = [&](double dTime) {
+            const auto after = std::upper_bound(times.begin(), times.end(), dTime + 1e-6);
+            return sums[after == times.begin() ? 0 : after - times.begin() - 1];
+        };
+        for (const auto& sampling : samplings) {
+            InputStream input(path.c_str(), true, false);
+            const double dFirst = input.GetStartTime() + sampling.dFirst;
+            input.ShowOnlyAt(dFirst, sampling.dStep);
+            if (sampling.dFirst > 0.0) {
+                ASSERT_TRUE(input.SeekAccurate(dFirst)) << szName;
+            }
+            std::vector<std::pair<double, std::string>> handedOut;
+            while (!input.IsVideoEnded())
+                if (const FramePtr frame{input.DecodeNextVideoFrame()})
+                    handedOut.emplace_back(input.GetVideoPosition(), PictureMd5(*frame));
+            ASSERT_FALSE(handedOut.empty()) << szName;
+            size_t iShown = 0;
+            for (double t = dFirst; t < times.back(); t += sampling.dStep) {
+                while (iShown + 1 < handedOut.size() && handedOut[iShown + 1].first <= t + 1e-6)
+                    ++iShown;
+                ASSERT_EQ(fullDecodeAt(t), handedOut[iShown].second)
+                    << szName << " taken from " << dFirst << " every " << sampling.dStep << " s, at " << t;
+            }
+            // At 15 pictures a second out of 25 or 30, some of the pictures nothing refers to go.
+            if (sampling.dStep == 1.0 / 15 && std::string(szName) != "vfr_phone.mkv") {
+                EXPECT_LT(handedOut.size(), times.size()) << szName;
+            }
+        }
+    }
+}

@@ -1,11 +1,14 @@
 #include "FrameGrabber.h"
 
+#include "BackgroundGrabber.h"
 #include "Fixtures.h"
 #include "ShownPicture.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <cstring>
 #include <filesystem>
@@ -37,7 +40,7 @@ TEST(FrameGrabber, PicturesHaveTheVideosSizeAndContent)
 TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
 {
     for (const char* szName : {"quad_rot90.mp4", "quad_rot180.mp4", "quad_rot270.mp4", "anamorphic_mpeg2.mpg",
-                               "bt709_colours.mp4", "full_range_colours.mkv"}) {
+                               "bt709_colours.mp4", "full_range_colours.mkv", "hevc_10bit.mp4"}) {
         const tShownPicture shown = ShownPicture(FixturePath(szName), 0.5);
         ASSERT_FALSE(shown.Empty()) << szName;
         FrameGrabber grabber(FixturePath(szName));
@@ -71,6 +74,54 @@ TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
     EXPECT_NE(Pixels(first), Pixels(later));
     EXPECT_EQ(Pixels(first), Pixels(earlier));
     EXPECT_TRUE(grabber.GrabFrame(0.0).IsOk());
+}
+
+// Moving on within a key-frame interval decodes on from the last picture: it must end on the
+// picture a fresh grab finds, on a picture's time, between two, on the same time again.
+TEST(FrameGrabber, LaterTimesGiveThePicturesOfAFreshGrab)
+{
+    const std::vector<double> times = {0.3, 0.5, 0.52, 0.52, 1.0, 1.9, 2.96, 3.0, 3.5, 3.2, 5.99, 8.0, 8.9};
+    for (const char* szName : {"h264_gops.mp4", "gst_h264_aac.mp4", "gst_h264_vorbis.mkv", "vfr_phone.mkv"}) {
+        FrameGrabber moving(FixturePath(szName));
+        for (const double t : times) {
+            const wxBitmap moved = moving.GrabFrame(t);
+            const wxBitmap fresh = FrameGrabber(FixturePath(szName)).GrabFrame(t);
+            ASSERT_EQ(fresh.IsOk(), moved.IsOk()) << szName << " at " << t;
+            if (fresh.IsOk()) {
+                EXPECT_EQ(Pixels(fresh), Pixels(moved)) << szName << " at " << t;
+            }
+        }
+    }
+}
+
+// Requests made faster than pictures come: the ones still waiting give way to the latest,
+// whose picture comes last and is that of a plain grab.
+TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
+{
+    const std::string path = FixturePath("h264_gops.mp4");
+    wxEvtHandler sink;
+    std::vector<std::pair<int, wxImage>> results;
+    sink.Bind(EVT_PICTURE_GRABBED, [&results](wxThreadEvent& event) {
+        results.emplace_back(event.GetInt(), event.GetPayload<wxImage>());
+    });
+    int iLast = 0;
+    {
+        BackgroundGrabber grabber(std::make_unique<FrameGrabber>(path), &sink);
+        for (int i = 1; i <= 40; ++i)
+            iLast = grabber.Request(0.2 * i);
+        for (int i = 0; i < 500 && (results.empty() || results.back().first != iLast); ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxMilliSleep(10);
+        }
+    }
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(iLast, results.back().first);
+    EXPECT_LT(results.size(), 40u);
+    for (size_t i = 1; i < results.size(); ++i)
+        EXPECT_LT(results[i - 1].first, results[i].first);
+    const wxBitmap expected = FrameGrabber(path).GrabFrame(8.0);
+    ASSERT_TRUE(expected.IsOk() && results.back().second.IsOk());
+    EXPECT_EQ(Pixels(expected), Pixels(wxBitmap(results.back().second)));
 }
 
 TEST(FrameGrabber, NonZeroStartTimeCountsFromTheStartOfTheMedia)

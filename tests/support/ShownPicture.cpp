@@ -71,7 +71,7 @@ tShownPicture ShownPicture(const std::string& path, double seconds)
     const std::string ppm = TempOutputDir() + "/shown" + std::to_string(++iCount) + ".ppm";
     tShownPicture picture;
     const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss",
-                                        std::to_string(seconds), "-frames:v", "1", "-c:v", "ppm", "-f", "image2",
+                                        std::to_string(seconds), "-frames:v", "1", "-c:v", "ppm", "-pix_fmt", "rgb24", "-f", "image2",
                                         ppm});
     if (r.iExitCode != 0)
         return picture;
