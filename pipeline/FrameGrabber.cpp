@@ -3,6 +3,7 @@
 #include "FFmpegPtr.h"
 #include "InputStream.h"
 #include "PictureFilter.h"
+#include "ScaleFilters.h"
 
 #include <wx/image.h>
 
@@ -46,11 +47,11 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
             // Scaled to the shape shown, then turned upright; the colours by the picture's own
             // matrix and range.
             const bool bTurned = info.orientation.bTranspose;
-            const std::string size = bTurned ? std::to_string(info.iHeight) + ":" + std::to_string(info.iWidth)
-                                             : std::to_string(info.iWidth) + ":" + std::to_string(info.iHeight);
             m_pFilter = std::make_unique<PictureFilter>(
                 tFilterInput{info.iStoredWidth, info.iStoredHeight, info.ePixelFormat, AVRational{1, 1}},
-                "scale=" + size + ":flags=bicubic,format=rgb24," + OrientationFilters(info.orientation) + "format=rgb24");
+                ScaleFilters(bTurned ? info.iHeight : info.iWidth, bTurned ? info.iWidth : info.iHeight, "bicubic",
+                             AV_PIX_FMT_RGB24, IsHighDynamicRange(frame->color_trc)) +
+                    OrientationFilters(info.orientation) + "format=rgb24");
         }
         const FramePtr rgb = m_pFilter->Filter(*frame);
         if (!rgb || rgb->width != info.iWidth || rgb->height != info.iHeight)
