@@ -76,6 +76,9 @@ AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     p->framerate = AVRational{iFps, 1};
     p->gop_size = iGopSize;
     p->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Coefficients quantised for the least error at their bits (trellis): the same stream
+    // syntax, sharper at phone rates for a few percent of the conversion time.
+    p->trellis = 1;
     SetRateControl(p, eCodecId, iBitrate, iFps);
     if (bGlobalHeader)
         p->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
