@@ -29,6 +29,7 @@ protected:
     static tMediaInfo PlainSource(const ConvertParams& params);
 
 private:
+    // The whole chain, for pictures of standard or of high dynamic range.
     std::string FilterChain(bool bHdr) const;
     // The chain for the dynamic range of the pictures that come, made anew when it changes.
     PictureFilter& FilterFor(const AVFrame& frame);
