@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include <wx/cmdline.h>
+#include <wx/filename.h>
 #include <wx/sysopt.h>
 
 bool Application::OnInit()
@@ -12,7 +13,7 @@ bool Application::OnInit()
         return false;
     wxSystemOptions::SetOption("msw.remap", 2);
     MainFrame* pFrame = new MainFrame();
-    pFrame->CentreOnScreen(wxBOTH);
+    pFrame->PlaceOnScreen();
     pFrame->Show(true);
     SetTopWindow(pFrame);
     if (!m_inputFile.empty())
@@ -29,6 +30,7 @@ void Application::OnInitCmdLine(wxCmdLineParser& parser)
 bool Application::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     if (parser.GetParamCount() > 0)
-        m_inputFile = parser.GetParam(0);
+        // Absolute, so that the recent files and the output's folder do not depend on where it started.
+        m_inputFile = wxFileName(parser.GetParam(0)).GetAbsolutePath();
     return wxApp::OnCmdLineParsed(parser);
 }

@@ -5,8 +5,8 @@
 
 class Application : public wxApp {
 public:
-    // Shows the main window centred on the screen, with the file named on the command line
-    // (`tessaly [FILE]`) open.
+    // Shows the main window where it was last (centred the first time), with the file named on
+    // the command line (`tessaly [FILE]`) open.
     bool OnInit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;

@@ -8,6 +8,7 @@
 #include "HomePage.h"
 #include "ImageUtils.h"
 #include "InputStream.h"
+#include "MediaError.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
 #include "InputDropTarget.h"
@@ -15,6 +16,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
@@ -51,6 +53,7 @@ enum {
     ID_MENU_FORMAT_SETTINGS = 2005,
     ID_MENU_HELP_CONTENTS = 2006,
     ID_MENU_HOME_PAGE = 2007,
+    ID_MENU_OPEN_RECENT = 2008,
 };
 
 const char* const szProductName = "Tessaly";
@@ -67,6 +70,11 @@ const char* const szInputFilter =
 
 const char* const szCantOpenInput = "Can't open this video file. File can be corrupt or it's format unsupported.";
 
+const char* const szRecentFileGone = "This file is no longer there; it has been taken off the recent files.";
+
+// As many recent files as the menu lists.
+const int iRecentFiles = 8;
+
 // CIF in the 3GP size tables: the largest size phones play.
 const int iCifIndex = 2;
 
@@ -78,9 +86,13 @@ wxBitmap StartPicture()
     return wxBitmap(startPicture_xpm);
 }
 
-void ShowError(const wxString& message)
+// details: why, below the message ("reason (file)"); nothing when empty.
+void ShowError(const wxString& message, const wxString& details = wxString())
 {
-    wxMessageBox(message, "Error", wxOK | wxCENTRE);
+    wxMessageDialog box(nullptr, message, "Error", wxOK | wxCENTRE);
+    if (!details.empty())
+        box.SetExtendedMessage(details);
+    box.ShowModal();
 }
 
 // Two names of one existing file (a link, "..", a second hard link): writing the output would
@@ -90,6 +102,13 @@ bool IsSameFile(const wxString& first, const wxString& second)
     std::error_code error;
     return std::filesystem::equivalent(std::filesystem::path(first.fn_str().data()),
                                        std::filesystem::path(second.fn_str().data()), error);
+}
+
+// A path longer than its field shows its end: the file's name and extension.
+void ShowPath(wxTextCtrl* pField, const wxString& path)
+{
+    pField->SetValue(path);
+    pField->SetInsertionPointEnd();
 }
 
 wxStaticText* NewLabel(wxWindow* pParent, const wxString& text)
@@ -155,11 +174,15 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_MENU_HELP_CONTENTS, MainFrame::OnShowHelpContents)
     EVT_MENU(ID_MENU_HOME_PAGE, MainFrame::OnShowHomePage)
     EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrame::OnOpenRecent)
+    EVT_CLOSE(MainFrame::OnClose)
     EVT_COMMAND(ID_RANGE_BAR, wxCURRENT_TIME_ARROW_MOVED, MainFrame::OnCurrentArrowMoved)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-MainFrame::MainFrame() : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
+MainFrame::MainFrame()
+    : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+      m_RecentFiles(iRecentFiles)
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
 
@@ -184,12 +207,12 @@ MainFrame::MainFrame() : wxFrame(nullptr, 0, szProductName, wxDefaultPosition, w
     SetDropTarget(new InputDropTarget(*this));
 
     m_CodecParams.eOutputCodec = CodecPropsDlg::GetCodecTypeFromIndex(0);
+    m_CodecParams = m_Preferences.LoadCodecParams(m_CodecParams);
     CreateMenus();
 
     SetMinSize(wxSize(870, 620));
     SetSize(870, 620);
 
-    CodecPropsDlg::DoParamsValidation(m_CodecParams);
     UpdateOutFormatCaption();
 }
 
@@ -304,6 +327,10 @@ void MainFrame::CreateMenus()
     pFileMenu->Append(ID_MENU_NEW, "&New\tCtrl+N");
     pFileMenu->AppendSeparator();
     pFileMenu->Append(ID_MENU_INPUT_FILE, "&Input File...\tCtrl+O");
+    wxMenu* pRecentMenu = new wxMenu;
+    pFileMenu->AppendSubMenu(pRecentMenu, "Open &Recent")->SetId(ID_MENU_OPEN_RECENT);
+    m_RecentFiles.UseMenu(pRecentMenu);
+    m_Preferences.LoadRecentFiles(m_RecentFiles);
     pFileMenu->Append(ID_MENU_OUTPUT_FILE, "&Output File...\tCtrl+Shift+S");
     pFileMenu->AppendSeparator();
     pFileMenu->Append(ID_MENU_START, "&Start\tCtrl+Return");
@@ -341,6 +368,7 @@ void MainFrame::ShowNoInput()
     Layout();
     m_pFrameGrabber.reset();
     m_InputPictureSize = wxSize();
+    m_InputParams.reset();
 }
 
 void MainFrame::OnNewMenu(wxCommandEvent&)
@@ -348,12 +376,53 @@ void MainFrame::OnNewMenu(wxCommandEvent&)
     ShowNoInput();
     m_pRangeBarCtrl->Reset();
     m_pOutputFileText->SetValue(wxEmptyString);
+    m_OutputChosenFor.reset();
     UpdateOutFormatCaption();
 }
 
 void MainFrame::OnExit(wxCommandEvent&)
 {
-    Destroy();
+    Close(true);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    // A maximised or minimised window keeps the place it had before.
+    if (!IsMaximized() && !IsIconized())
+        m_Preferences.SaveWindowRect(GetRect());
+    m_Preferences.SaveCodecParams(m_CodecParams);
+    event.Skip();
+}
+
+void MainFrame::PlaceOnScreen()
+{
+    const wxRect kept = m_Preferences.LoadWindowRect();
+    const int iDisplay = kept.IsEmpty() ? wxNOT_FOUND : wxDisplay::GetFromPoint(kept.GetTopLeft());
+    if (iDisplay == wxNOT_FOUND) {
+        CentreOnScreen(wxBOTH);
+        return;
+    }
+    // A display smaller than the one the window was last on: no larger than this one.
+    wxSize size = kept.GetSize();
+    size.DecTo(wxDisplay(iDisplay).GetClientArea().GetSize());
+    SetSize(wxRect(kept.GetTopLeft(), size));
+}
+
+void MainFrame::OnOpenRecent(wxCommandEvent& event)
+{
+    const size_t iIndex = event.GetId() - wxID_FILE1;
+    if (iIndex >= m_RecentFiles.GetCount())
+        return;
+    const wxString path = m_RecentFiles.GetHistoryFile(iIndex);
+    if (wxFileExists(path)) {
+        OpenInputFile(path);
+        return;
+    }
+    m_RecentFiles.RemoveFileFromHistory(iIndex);
+    m_Preferences.SaveRecentFiles(m_RecentFiles);
+    wxMessageDialog message(this, szRecentFileGone, "Error", wxOK | wxCENTRE | wxICON_ERROR);
+    message.SetExtendedMessage(path);
+    message.ShowModal();
 }
 
 void MainFrame::OnShowHelpContents(wxCommandEvent&)
@@ -368,8 +437,10 @@ void MainFrame::OnShowHomePage(wxCommandEvent&)
 
 void MainFrame::OnSelectInputFile(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Select input video file", wxEmptyString, m_pInputFileText->GetValue(), szInputFilter,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString current = m_pInputFileText->GetValue();
+    const wxString folder = current.empty() ? m_Preferences.LoadInputFolder() : wxPathOnly(current);
+    wxFileDialog dialog(this, "Select input video file", folder, ExtractFileNameFromFullName(current),
+                        szInputFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     OpenInputFile(dialog.GetPath());
@@ -379,25 +450,48 @@ bool MainFrame::OpenInputFile(const wxString& path)
 {
     try {
         OpenInput(path);
-    } catch (...) {
+    } catch (const std::exception& error) {
         ShowNoInput();
-        ShowError(szCantOpenInput);
+        ShowError(szCantOpenInput, wxString::FromUTF8(ErrorDetails(error)));
         CodecPropsDlg::DoParamsValidation(m_CodecParams);
         UpdateOutFormatCaption();
         return false;
     }
-    m_pInputFileText->SetValue(path);
+    ShowPath(m_pInputFileText, path);
     SetTitle(wxFileName(path).GetFullName() + " - " + szProductName);
+    TakeInput(path);
     return true;
+}
+
+void MainFrame::TakeInput(const wxString& path)
+{
+    m_RecentFiles.AddFileToHistory(path);
+    m_Preferences.SaveRecentFiles(m_RecentFiles);
+    m_Preferences.SaveInputFolder(wxPathOnly(path));
+    NameOutputAfter(path);
+}
+
+void MainFrame::NameOutputAfter(const wxString& inputPath)
+{
+    const wxString output = m_pOutputFileText->GetValue();
+    const bool bChosenForThis =
+        m_OutputChosenFor && (m_OutputChosenFor->empty() || *m_OutputChosenFor == inputPath);
+    if (bChosenForThis && output != inputPath && !IsSameFile(output, inputPath)) {
+        m_OutputChosenFor = inputPath;
+        return;
+    }
+    m_OutputChosenFor.reset();
+    ShowPath(m_pOutputFileText, MakeOutputFileName(inputPath, GetFileExtFromCodecID(m_CodecParams.eOutputCodec)));
 }
 
 void MainFrame::OpenInput(const wxString& path)
 {
     m_pFrameGrabber.reset();
     m_pFrameGrabber = std::make_unique<FrameGrabber>(path);
-    InputStream probe(path.mb_str(wxConvUTF8), false, false);
+    const std::string probePath(path.mb_str(wxConvUTF8));
+    InputStream probe(probePath.c_str(), false, false);
     if (!probe.IsVideoPresent())
-        throw "Video not present";
+        throw MediaError("Video not present", probe.GetVideoProblem(), probePath);
 
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
@@ -407,7 +501,7 @@ void MainFrame::OpenInput(const wxString& path)
     for (int i = 0; i < iMaxFirstPictureAttempts && !bitmap.IsOk(); ++i, dTime *= 0.5)
         bitmap = m_pFrameGrabber->GrabFrame(dTime);
     if (!bitmap.IsOk())
-        throw "Video is broken";
+        throw MediaError("Video is broken", "No picture could be decoded", probePath);
     m_pSelectCropCtrl->SetImage(bitmap);
 
     const tMediaInfo info = probe.GetInfo();
@@ -419,6 +513,7 @@ void MainFrame::OpenInput(const wxString& path)
     m_CodecParams.iFps = iFps;
     m_CodecParams.iWidth = info.iWidth;
     m_CodecParams.iHeight = info.iHeight;
+    m_InputParams = m_CodecParams;
     // The page rounds the input's size to a 3GP one; no phone plays those above CIF.
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     if (m_CodecParams.iWidth > piVIdeoWidth[iCifIndex] || m_CodecParams.iHeight > piVIdeoHeight[iCifIndex]) {
@@ -442,6 +537,10 @@ void MainFrame::TakeAudio(bool bPresent, const tMediaInfo& info)
     m_CodecParams.bAudioEnabled = bPresent;
     m_CodecParams.iAudioChannels = info.iChannels;
     m_CodecParams.iAudioSampleRate = info.iSampleRate;
+    if (m_InputParams) {
+        m_InputParams->iAudioChannels = info.iChannels;
+        m_InputParams->iAudioSampleRate = info.iSampleRate;
+    }
     if (bPresent)
         m_pAudioInfoText->SetLabel(wxString::Format("%i channel(s)\n%iHz", info.iChannels, info.iSampleRate));
     else
@@ -509,26 +608,38 @@ void MainFrame::OnSelectOutputFile(wxCommandEvent&)
 {
     const wxString ext = GetFileExtFromCodecID(m_CodecParams.eOutputCodec);
     const wxString filter = ext + " files (*." + ext + ")|*." + ext + "|All files (*.*)|*.*";
-    wxFileDialog dialog(this, "Select output video file", wxEmptyString,
-                        ExtractFileNameFromFullName(m_pOutputFileText->GetValue()), filter, wxFD_SAVE);
+    const wxString current = m_pOutputFileText->GetValue();
+    const wxString folder = current.empty() ? m_Preferences.LoadOutputFolder() : wxPathOnly(current);
+    wxFileDialog dialog(this, "Select output video file", folder, ExtractFileNameFromFullName(current), filter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxString path = dialog.GetPath();
     if (!IsExtExist(path))
         path = ReplaceFileExt(path, ext);
-    m_pOutputFileText->SetValue(path);
+    ShowPath(m_pOutputFileText, path);
+    m_OutputChosenFor = m_pInputFileText->GetValue();
+    m_Preferences.SaveOutputFolder(wxPathOnly(path));
 }
 
 void MainFrame::OnChangeCodecSettings(wxCommandEvent&)
 {
-    CodecPropsDlg dialog(m_CodecParams, false, this, 0, "Select codec parameters", wxDefaultPosition, wxDefaultSize,
+    CodecPropsDlg dialog(m_CodecParams, true, this, 0, "Select codec parameters", wxDefaultPosition, wxDefaultSize,
                          wxDEFAULT_DIALOG_STYLE, "CodecPropsDlg");
+    if (m_InputParams)
+        dialog.SetInputParams(*m_InputParams);
     if (dialog.ShowModal() != wxID_OK)
         return;
     m_CodecParams = dialog.GetCodecParams();
+    m_Preferences.SaveCodecParams(m_CodecParams);
     const wxString outputPath = m_pOutputFileText->GetValue();
-    if (!outputPath.empty())
-        m_pOutputFileText->SetValue(ReplaceFileExt(outputPath, GetFileExtFromCodecID(m_CodecParams.eOutputCodec)));
+    if (!outputPath.empty()) {
+        const wxString ext = GetFileExtFromCodecID(m_CodecParams.eOutputCodec);
+        const wxString inputPath = m_pInputFileText->GetValue();
+        // The new extension may give the input's own name: then the name beside it.
+        const wxString renamed = ReplaceFileExt(outputPath, ext);
+        ShowPath(m_pOutputFileText, renamed == inputPath ? MakeOutputFileName(inputPath, ext) : renamed);
+    }
     UpdateOutFormatCaption();
 }
 
@@ -578,21 +689,25 @@ void MainFrame::OnStart(wxCommandEvent&)
         ShowError("Input and output file names is are identical.");
         return;
     }
+    if (wxFileExists(outputPath) && !ConfirmReplacing(outputPath))
+        return;
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     const double dEndTime = m_pRangeBarCtrl->GetSelectionEnd();
     const double dStartTime = m_pRangeBarCtrl->GetSelectionStart();
 
     int iResult = EXPORT_FAILED;
+    wxString failure;
     {
-        // The exporter's end finishes and closes the output file before anything is reported.
+        // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, m_CodecParams, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
         iResult = exporter.Start();
+        failure = exporter.GetFailureDetails();
     }
 
     switch (iResult) {
     case EXPORT_FAILED:
-        ShowError("Can't export to video.");
+        ShowError("Can't export to video.", failure);
         break;
     case EXPORT_CANCELED:
         wxMessageBox("Export canceled.", "Message", wxOK | wxCENTRE);
@@ -606,6 +721,14 @@ void MainFrame::OnStart(wxCommandEvent&)
     default:
         break;
     }
+}
+
+bool MainFrame::ConfirmReplacing(const wxString& outputPath)
+{
+    wxMessageDialog question(this, "The output file already exists. Do you want to replace it?", "Replace file",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    question.SetExtendedMessage(outputPath);
+    return question.ShowModal() == wxID_YES;
 }
 
 void MainFrame::OnAbout(wxCommandEvent&)

@@ -3,10 +3,13 @@
 // and the commands that turn them into one conversion.
 
 #include "CodecParams.h"
+#include "Preferences.h"
 
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 
 #include <memory>
+#include <optional>
 
 class wxChoice;
 class wxTextCtrl;
@@ -36,6 +39,11 @@ public:
     void OnExit(wxCommandEvent& event);
     void OnShowHelpContents(wxCommandEvent& event);
     void OnShowHomePage(wxCommandEvent& event);
+    void OnOpenRecent(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    // At the place and size kept from the last run when that is on a display, else centred.
+    void PlaceOnScreen();
 
     // Opens path as the input (from the dialog, a drop or the command line); a file that cannot
     // be used gets the error message and leaves no input open. True when it opened.
@@ -60,6 +68,12 @@ private:
     void TakeAudio(bool bPresent, const tMediaInfo& info);
     // The crop rectangle for a conversion: the whole input picture when the preview holds none.
     wxRect GetConversionCropRect() const;
+    // A newly opened input: kept among the recent files, its folder kept, the output named after it.
+    void TakeInput(const wxString& path);
+    // Names the output after the input unless the user chose it for this input (or before any).
+    void NameOutputAfter(const wxString& inputPath);
+    // Asks before the conversion replaces an existing file; true to go on.
+    bool ConfirmReplacing(const wxString& outputPath);
 
     wxTextCtrl* m_pInputFileText = nullptr;
     wxTextCtrl* m_pOutputFileText = nullptr;
@@ -73,8 +87,15 @@ private:
     std::unique_ptr<FrameGrabber> m_pFrameGrabber;
     RangeBarCtrl* m_pRangeBarCtrl = nullptr;
     tCodecParams m_CodecParams{};
+    // The output parameters derived from the open input before any family's rules.
+    std::optional<tCodecParams> m_InputParams;
     // Picture size of the open input; empty with no input.
     wxSize m_InputPictureSize;
+    // The input the user chose the output for, empty when chosen with no input open; none
+    // while the program names the output.
+    std::optional<wxString> m_OutputChosenFor;
+    Preferences m_Preferences;
+    wxFileHistory m_RecentFiles;
 
     wxDECLARE_EVENT_TABLE();
 };

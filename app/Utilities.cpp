@@ -26,6 +26,15 @@ wxString ReplaceFileExt(const wxString& path, const wxString& ext)
     return path.Left(iDot + 1) + ext;
 }
 
+wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext)
+{
+    const wxString path = ReplaceFileExt(inputPath, ext);
+    if (path != inputPath)
+        return path;
+    const int iDot = ExtensionDot(inputPath);
+    return inputPath.Left(iDot) + " (converted)." + ext;
+}
+
 wxString ExtractFileNameFromFullName(const wxString& path)
 {
     const int iSlash = path.Find('/', true);

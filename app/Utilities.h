@@ -7,6 +7,9 @@
 bool IsExtExist(const wxString& path);
 // path with the text after the name part's last "." replaced by ext, or "." + ext appended.
 wxString ReplaceFileExt(const wxString& path, const wxString& ext);
+// The output path for an input: its folder and name with ext in place of the name's
+// extension. When that names the input itself, " (converted)" goes before the extension.
+wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext);
 // The name part after the last "/", offered as the save dialog's default name.
 wxString ExtractFileNameFromFullName(const wxString& path);
 // Opens the file in the desktop's default application; does not wait, ignores failures.

@@ -1,5 +1,7 @@
 #include "AVFrameConverter.h"
 
+#include "MediaError.h"
+
 #include <cstring>
 
 extern "C" {
@@ -40,7 +42,7 @@ AVFrameConverter::AVFrameConverter(const ConvertParams& params, int iScaleFlags)
     : m_pContext(CreateContext(params, iScaleFlags)), m_Params(params)
 {
     if (!m_pContext)
-        throw "Can't initialize converting context.";
+        throw MediaError("Can't initialize converting context.");
 }
 
 int AVFrameConverter::outputBufferSize() const

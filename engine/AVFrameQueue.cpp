@@ -1,5 +1,7 @@
 #include "AVFrameQueue.h"
 
+#include "MediaError.h"
+
 bool AVFrameQueue::Put(FramePtr frame)
 {
     m_Frames.PushBack(std::move(frame));
@@ -9,7 +11,7 @@ bool AVFrameQueue::Put(FramePtr frame)
 FramePtr AVFrameQueue::Get()
 {
     if (m_Frames.Empty())
-        throw "Can't get packet from queue: queue is empty.";
+        throw MediaError("Can't get packet from queue: queue is empty.");
     return m_Frames.PopFront();
 }
 

@@ -1,5 +1,7 @@
 #include "AVPacketQueue.h"
 
+#include "MediaError.h"
+
 bool AVPacketQueue::Put(AVPacket& packet)
 {
     if (av_packet_make_refcounted(&packet) < 0)
@@ -15,7 +17,7 @@ bool AVPacketQueue::Put(AVPacket& packet)
 PacketPtr AVPacketQueue::Get()
 {
     if (m_Packets.Empty())
-        throw "Can't get packet from queue: queue is empty.";
+        throw MediaError("Can't get packet from queue: queue is empty.");
     return m_Packets.PopFront();
 }
 

@@ -1,5 +1,7 @@
 #include "AudioResampler.h"
 
+#include "MediaError.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -15,7 +17,7 @@ AudioResampler::AudioResampler(int inChannels, int inRate, int outChannels, int 
     : m_iInChannels(inChannels), m_iOutChannels(outChannels)
 {
     if (inChannels < 1 || inRate < 1 || outChannels < 1 || outRate < 1)
-        throw "Can't init resampler.";
+        throw MediaError("Can't init resampler.");
     AVChannelLayout inLayout;
     AVChannelLayout outLayout;
     av_channel_layout_default(&inLayout, inChannels);
@@ -27,13 +29,13 @@ AudioResampler::AudioResampler(int inChannels, int inRate, int outChannels, int 
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (iError < 0 || swr_init(m_pContext.get()) < 0)
-        throw "Can't init resampler.";
+        throw MediaError("Can't init resampler.");
 }
 
 const short* AudioResampler::Resample(const void* samples, int bytes)
 {
     if (bytes < 0 || (bytes > 0 && !samples))
-        throw "Can't resample audio data.";
+        throw MediaError("Can't resample audio data.");
     const auto* pInput = static_cast<const uint8_t*>(samples);
     const int iFrameBytes = m_iInChannels * BYTES_PER_SAMPLE;
 
@@ -84,7 +86,7 @@ void AudioResampler::ReserveOutput(int iInputSamples)
     const int iMaxSamples = swr_get_out_samples(m_pContext.get(), iInputSamples);
     if (iMaxSamples < 0 ||
         static_cast<long long>(iMaxSamples) * m_iOutChannels * BYTES_PER_SAMPLE > INT_MAX)
-        throw "Can't resample audio data.";
+        throw MediaError("Can't resample audio data.");
     m_iCapacitySamples = std::max(iMaxSamples, 1);
     const size_t need = static_cast<size_t>(m_iCapacitySamples) * m_iOutChannels;
     if (m_Buffer.size() < need)
@@ -99,6 +101,6 @@ int AudioResampler::ConvertInto(int iOffset, const uint8_t* pInput, int iSamples
     const int iConverted = swr_convert(m_pContext.get(), &pOutput, m_iCapacitySamples - iOffset,
                                        pInput ? &pInput : nullptr, iSamples);
     if (iConverted < 0)
-        throw "Can't resample audio data.";
+        throw MediaError("Can't resample audio data.");
     return iOffset + iConverted;
 }

@@ -1,5 +1,7 @@
 #include "DecodedAudioConverter.h"
 
+#include "MediaError.h"
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -58,7 +60,7 @@ std::unique_ptr<char[]> DecodedAudioConverter::Convert(const AVFrame& frame, lon
     if (frame.nb_samples <= 0 || frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0)
         return nullptr;
     if (!Configure(frame))
-        throw "Can't write to queue audio data.";
+        throw MediaError("Can't write to queue audio data.");
     return Run(const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples, bytes);
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 void OutputFormatContextDeleter::operator()(AVFormatContext* p) const
 {
@@ -66,27 +67,32 @@ namespace {
 // Only ever a local file: the name must not select another FFmpeg protocol ("pipe:", "http:").
 // The context's own URL and whitelist say so too: the mov muxer opens the file again by that
 // URL to move the index.
-bool OpenFile(AVFormatContext* pContext)
+int OpenFile(AVFormatContext* pContext)
 {
-    if (av_opt_set(pContext, "protocol_whitelist", "file", 0) < 0)
-        return false;
+    const int iSet = av_opt_set(pContext, "protocol_whitelist", "file", 0);
+    if (iSet < 0)
+        return iSet;
     AVDictionary* pOptions = nullptr;
     av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
     const int iResult = avio_open2(&pContext->pb, pContext->url, AVIO_FLAG_WRITE, nullptr, &pOptions);
     av_dict_free(&pOptions);
-    return iResult >= 0;
+    return std::min(iResult, 0);
 }
 
-bool SetTags(AVFormatContext* pContext, const tOutputTags& tags)
+int SetTags(AVFormatContext* pContext, const tOutputTags& tags)
 {
-    for (const auto& [key, value] : tags)
-        if (!key.empty() && !value.empty() && av_dict_set(&pContext->metadata, key.c_str(), value.c_str(), 0) < 0)
-            return false;
-    return true;
+    for (const auto& [key, value] : tags) {
+        if (key.empty() || value.empty())
+            continue;
+        const int iResult = av_dict_set(&pContext->metadata, key.c_str(), value.c_str(), 0);
+        if (iResult < 0)
+            return iResult;
+    }
+    return 0;
 }
 
 // The header may still sit in the I/O buffer: push it out so that a full disk shows now.
-bool WriteHeader(AVFormatContext* pContext, bool bIndexFirst)
+int WriteHeader(AVFormatContext* pContext, bool bIndexFirst)
 {
     AVDictionary* pOptions = nullptr;
     if (bIndexFirst)
@@ -94,24 +100,25 @@ bool WriteHeader(AVFormatContext* pContext, bool bIndexFirst)
     const int iResult = avformat_write_header(pContext, &pOptions);
     av_dict_free(&pOptions);
     if (iResult < 0)
-        return false;
+        return iResult;
     avio_flush(pContext->pb);
-    return pContext->pb->error == 0;
+    return pContext->pb->error;
 }
 
-// Sends a frame (null: drain) and writes every packet the encoder gives back.
-bool EncodeAndWrite(tFFMpegEncoder* pEncoder, AVCodecContext* pCodec, AVStream* pStream, const AVFrame* pFrame,
-                    int64_t& iStreamEnd)
+// Sends a frame (null: drain) and writes every packet the encoder gives back; 0 or an AVERROR.
+int EncodeAndWrite(tFFMpegEncoder* pEncoder, AVCodecContext* pCodec, AVStream* pStream, const AVFrame* pFrame,
+                   int64_t& iStreamEnd)
 {
-    if (avcodec_send_frame(pCodec, pFrame) < 0)
-        return false;
+    const int iSent = avcodec_send_frame(pCodec, pFrame);
+    if (iSent < 0)
+        return iSent;
     AVPacket* pPacket = pEncoder->pPacket.get();
     for (;;) {
         const int iReceived = avcodec_receive_packet(pCodec, pPacket);
         if (iReceived == AVERROR(EAGAIN) || iReceived == AVERROR_EOF)
-            return true;
+            return 0;
         if (iReceived < 0)
-            return false;
+            return iReceived;
         if (pPacket->duration == 0 && pCodec->codec_type == AVMEDIA_TYPE_VIDEO)
             pPacket->duration = 1;
         if (pCodec->codec_id == AV_CODEC_ID_H263)
@@ -119,9 +126,18 @@ bool EncodeAndWrite(tFFMpegEncoder* pEncoder, AVCodecContext* pCodec, AVStream* 
         av_packet_rescale_ts(pPacket, pCodec->time_base, pStream->time_base);
         pPacket->stream_index = pStream->index;
         iStreamEnd = std::max(iStreamEnd, pPacket->pts + pPacket->duration);
-        if (av_interleaved_write_frame(pEncoder->pContext.get(), pPacket) < 0)
-            return false;
+        const int iWritten = av_interleaved_write_frame(pEncoder->pContext.get(), pPacket);
+        if (iWritten < 0)
+            return iWritten;
     }
+}
+
+// A failure is kept on the handle for the caller to tell.
+bool Noted(tFFMpegEncoder* pEncoder, int iResult)
+{
+    if (iResult < 0)
+        pEncoder->iError = iResult;
+    return iResult >= 0;
 }
 
 bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
@@ -145,40 +161,59 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 }
 } // namespace
 
-tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags)
+namespace {
+// OpenOutput's work: 0, or the AVERROR of the step that failed.
+int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, tStreamCreator audioCreator,
+             void* audioParams, tStreamCreator videoCreator, void* videoParams, bool videoOnly,
+             const tOutputTags& tags)
 {
     if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
-        return nullptr;
-    auto pEncoder = std::make_unique<tFFMpegEncoder>();
-    pEncoder->pFormat = av_guess_format(shortName, nullptr, nullptr);
-    if (!pEncoder->pFormat)
-        return nullptr;
+        return AVERROR(EINVAL);
+    encoder.pFormat = av_guess_format(shortName, nullptr, nullptr);
+    if (!encoder.pFormat)
+        return AVERROR_MUXER_NOT_FOUND;
     AVFormatContext* pContext = nullptr;
     const std::string url = std::string("file:") + path;
-    if (avformat_alloc_output_context2(&pContext, pEncoder->pFormat, nullptr, url.c_str()) < 0)
-        return nullptr;
-    pEncoder->pContext.reset(pContext);
+    const int iAllocated = avformat_alloc_output_context2(&pContext, encoder.pFormat, nullptr, url.c_str());
+    if (iAllocated < 0)
+        return iAllocated;
+    encoder.pContext.reset(pContext);
 
-    const tPinnedCodecs codecs = FindCodecs(pEncoder->pFormat, shortName);
-    pEncoder->pVideoStream = videoCreator(pContext, codecs.eVideo, videoParams, pEncoder->pVideoCodec);
-    if (!pEncoder->pVideoStream)
-        return nullptr;
+    // A creator refuses only parameters the kind cannot take.
+    const tPinnedCodecs codecs = FindCodecs(encoder.pFormat, shortName);
+    encoder.pVideoStream = videoCreator(pContext, codecs.eVideo, videoParams, encoder.pVideoCodec);
+    if (!encoder.pVideoStream)
+        return AVERROR(EINVAL);
     if (!videoOnly) {
-        pEncoder->pAudioStream = audioCreator(pContext, codecs.eAudio, audioParams, pEncoder->pAudioCodec);
-        if (!pEncoder->pAudioStream)
-            return nullptr;
-        if (!OpenCodec(pEncoder->pAudioCodec.get(), pEncoder->pAudioStream))
-            return nullptr;
+        encoder.pAudioStream = audioCreator(pContext, codecs.eAudio, audioParams, encoder.pAudioCodec);
+        if (!encoder.pAudioStream || !OpenCodec(encoder.pAudioCodec.get(), encoder.pAudioStream))
+            return AVERROR(EINVAL);
         if (codecs.bPrimingPlayed)
-            pEncoder->iAudioPtsShift = pEncoder->pAudioCodec->initial_padding;
+            encoder.iAudioPtsShift = encoder.pAudioCodec->initial_padding;
     }
-    if (!OpenCodec(pEncoder->pVideoCodec.get(), pEncoder->pVideoStream))
-        return nullptr;
-    if (!SetTags(pContext, tags) || !OpenFile(pContext) || !WriteHeader(pContext, codecs.bIndexFirst) ||
-        !InitBuffers(pEncoder.get(), videoOnly))
-        return nullptr;
-    return pEncoder.release();
+    if (!OpenCodec(encoder.pVideoCodec.get(), encoder.pVideoStream))
+        return AVERROR(EINVAL);
+    int iResult = SetTags(pContext, tags);
+    if (iResult == 0)
+        iResult = OpenFile(pContext);
+    if (iResult == 0)
+        iResult = WriteHeader(pContext, codecs.bIndexFirst);
+    if (iResult == 0 && !InitBuffers(&encoder, videoOnly))
+        iResult = AVERROR(ENOMEM);
+    return iResult;
+}
+} // namespace
+
+tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
+                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags,
+                           int* pError)
+{
+    auto pEncoder = std::make_unique<tFFMpegEncoder>();
+    const int iResult =
+        OpenInto(*pEncoder, path, shortName, audioCreator, audioParams, videoCreator, videoParams, videoOnly, tags);
+    if (pError)
+        *pError = iResult;
+    return iResult < 0 ? nullptr : pEncoder.release();
 }
 
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream)
@@ -220,10 +255,10 @@ bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
     if ((picture->width != 0 && picture->width != pCodec->width) ||
         (picture->height != 0 && picture->height != pCodec->height) ||
         (picture->format != AV_PIX_FMT_NONE && picture->format != pCodec->pix_fmt))
-        return false;
+        return Noted(pEncoder, AVERROR(EINVAL));
     for (int iPlane = 0; iPlane < av_pix_fmt_count_planes(pCodec->pix_fmt); ++iPlane)
         if (!picture->data[iPlane] || picture->linesize[iPlane] <= 0)
-            return false;
+            return Noted(pEncoder, AVERROR(EINVAL));
     // A view of the caller's planes with our own numbering; the encoder copies the picture.
     AVFrame* pFrame = pEncoder->pVideoFrame.get();
     std::copy(std::begin(picture->data), std::end(picture->data), std::begin(pFrame->data));
@@ -232,26 +267,50 @@ bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture)
     pFrame->height = pCodec->height;
     pFrame->format = pCodec->pix_fmt;
     pFrame->pts = pEncoder->iVideoFramesSent++;
-    const bool bWritten = EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
+    const int iWritten = EncodeAndWrite(pEncoder, pCodec, pEncoder->pVideoStream, pFrame, pEncoder->iVideoEnd);
     av_frame_unref(pFrame);
-    return bWritten;
+    return Noted(pEncoder, iWritten);
 }
+
+namespace {
+bool EncodeAudioSamples(tFFMpegEncoder* pEncoder, const short* samples, int iSamples)
+{
+    AVFrame* pFrame = pEncoder->pAudioFrame.get();
+    if (!Noted(pEncoder, av_frame_make_writable(pFrame)))
+        return false;
+    pFrame->nb_samples = iSamples;
+    const uint8_t* pInput = reinterpret_cast<const uint8_t*>(samples);
+    const int iConverted = swr_convert(pEncoder->pAudioConverter.get(), pFrame->data, iSamples, &pInput, iSamples);
+    if (iConverted != iSamples)
+        return Noted(pEncoder, iConverted < 0 ? iConverted : AVERROR_BUG);
+    pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
+    pEncoder->iAudioSamplesSent += iSamples;
+    return Noted(pEncoder, EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
+                                          pEncoder->iAudioEnd));
+}
+} // namespace
 
 bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples)
 {
     if (!pEncoder || !pEncoder->pAudioStream || !samples)
         return false;
-    AVFrame* pFrame = pEncoder->pAudioFrame.get();
-    if (av_frame_make_writable(pFrame) < 0)
+    return EncodeAudioSamples(pEncoder, samples, pEncoder->pAudioCodec->frame_size);
+}
+
+bool WriteLastAudioFrame(tFFMpegEncoder* pEncoder, const short* samples, int iValues)
+{
+    if (!pEncoder || !pEncoder->pAudioStream || !samples)
         return false;
-    const uint8_t* pInput = reinterpret_cast<const uint8_t*>(samples);
-    if (swr_convert(pEncoder->pAudioConverter.get(), pFrame->data, pFrame->nb_samples, &pInput, pFrame->nb_samples) !=
-        pFrame->nb_samples)
+    const AVCodecContext* pCodec = pEncoder->pAudioCodec.get();
+    const int iChannels = pCodec->ch_layout.nb_channels;
+    const int iSamples = iValues / iChannels;
+    if (iSamples <= 0 || iSamples > pCodec->frame_size)
         return false;
-    pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
-    pEncoder->iAudioSamplesSent += pFrame->nb_samples;
-    return EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
-                          pEncoder->iAudioEnd);
+    if (pCodec->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)
+        return EncodeAudioSamples(pEncoder, samples, iSamples);
+    std::vector<short> completed(samples, samples + iSamples * iChannels);
+    completed.resize(size_t(pCodec->frame_size) * iChannels, 0);
+    return EncodeAudioSamples(pEncoder, completed.data(), pCodec->frame_size);
 }
 
 int GetAudioFrameSize(tFFMpegEncoder* pEncoder)
@@ -357,30 +416,37 @@ bool MarkH263Level(const tFFMpegEncoder* pEncoder)
 }
 } // namespace
 
-bool CloseOutput(tFFMpegEncoder* pEncoder)
+bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError)
 {
-    if (!pEncoder)
-        return false;
-    const std::unique_ptr<tFFMpegEncoder> pOwner(pEncoder);
-    // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file. An
-    // encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
-    bool bDone = true;
-    if (pEncoder->iVideoFramesSent > 0)
-        bDone &= EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr,
-                                pEncoder->iVideoEnd);
-    if (pEncoder->iAudioSamplesSent > 0)
-        bDone &= EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr,
-                                pEncoder->iAudioEnd);
-    // The trailer is written even after a failure: it finishes as much of the file as it can.
-    KeepIndexAtTheEndWithoutRoom(pEncoder);
-    AVFormatContext* pContext = pEncoder->pContext.get();
-    bDone &= av_write_trailer(pContext) >= 0;
-    if (pContext->pb && !(pContext->oformat->flags & AVFMT_NOFILE)) {
-        // Writes fail silently once the I/O context holds an error: it tells of any of them.
-        avio_flush(pContext->pb);
-        bDone &= pContext->pb->error == 0;
-        bDone &= avio_closep(&pContext->pb) >= 0;
-        bDone &= MarkH263Level(pEncoder);
+    // The first failure is the one that tells why; the steps after it still run.
+    int iError = pEncoder ? 0 : AVERROR(EINVAL);
+    const auto keep = [&iError](int iResult) {
+        if (iResult < 0 && iError == 0)
+            iError = iResult;
+    };
+    if (pEncoder) {
+        const std::unique_ptr<tFFMpegEncoder> pOwner(pEncoder);
+        // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file.
+        // An encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
+        if (pEncoder->iVideoFramesSent > 0)
+            keep(EncodeAndWrite(pEncoder, pEncoder->pVideoCodec.get(), pEncoder->pVideoStream, nullptr,
+                                pEncoder->iVideoEnd));
+        if (pEncoder->iAudioSamplesSent > 0)
+            keep(EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr,
+                                pEncoder->iAudioEnd));
+        // The trailer is written even after a failure: it finishes as much of the file as it can.
+        KeepIndexAtTheEndWithoutRoom(pEncoder);
+        AVFormatContext* pContext = pEncoder->pContext.get();
+        keep(av_write_trailer(pContext));
+        if (pContext->pb && !(pContext->oformat->flags & AVFMT_NOFILE)) {
+            // Writes fail silently once the I/O context holds an error: it tells of any of them.
+            avio_flush(pContext->pb);
+            keep(pContext->pb->error);
+            keep(avio_closep(&pContext->pb));
+            keep(MarkH263Level(pEncoder) ? 0 : AVERROR(EIO));
+        }
     }
-    return bDone;
+    if (pError)
+        *pError = iError;
+    return iError == 0;
 }

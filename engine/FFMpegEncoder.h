@@ -1,6 +1,7 @@
 #pragma once
 // The output container writer: one file with a video stream (index 0) and an optional audio
-// stream (index 1). Nothing here throws; failures answer null, false or a negative value.
+// stream (index 1). Nothing here throws; failures answer null, false or a negative value, and
+// say why with an AVERROR code (on the handle, or where the call has nowhere else to put it).
 
 #include "CodecParams.h"
 #include "FFmpegPtr.h"
@@ -41,6 +42,7 @@ struct tFFMpegEncoder {
     int64_t iVideoEnd = 0;           // end of the last packet written, in the stream's time base
     int64_t iAudioEnd = 0;
     std::vector<tCodedPicture> videoPictures; // H.263 only: what its level is judged by
+    int iError = 0;                  // the AVERROR of the last write that failed
 };
 
 // Container metadata for the output (key, value), written with the header as given.
@@ -71,25 +73,26 @@ AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
 // Opens the file at path in the container of shortName with its codecs and writes the header
 // with tags. MP4, PSP, MOV, 3GP and 3G2 files get their index (moov) ahead of the media
 // (mdat): it is moved there when the file is closed. The caller finishes the file with
-// CloseOutput. Null on any failure, with everything released.
+// CloseOutput. Null on any failure, with everything released; *pError (when given) gets 0 or
+// the failure's AVERROR (EINVAL for parameters the kind refuses).
 tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
                            tStreamCreator videoCreator, void* videoParams, bool videoOnly,
-                           const tOutputTags& tags = {});
+                           const tOutputTags& tags = {}, int* pError = nullptr);
 
 tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {});
+                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {});
+                              const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {});
+                              const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {});
+                              const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {});
+                              const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {});
+                              const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly, const tOutputTags& tags = {});
+                              bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
 
 // Opens pCodec and copies its parameters to the stream.
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
@@ -98,10 +101,14 @@ bool InitBuffers(tFFMpegEncoder* pEncoder, bool videoOnly);
 
 // Encodes one picture in the encoder's size and pixel format (a frame without size and format
 // is taken to be in them); its pts and picture type are ignored. The picture stays the
-// caller's. True also when the encoder keeps it back for now.
+// caller's. True also when the encoder keeps it back for now. A failure sets iError, as does
+// one of WriteAudioFrame.
 bool WriteVideoFrame(tFFMpegEncoder* pEncoder, AVFrame* picture);
 // Encodes exactly GetAudioFrameSize interleaved signed 16-bit samples.
 bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples);
+// Encodes the last, shorter frame: as it is where the codec takes a short last frame, else
+// completed with silence. iValues counts samples of all channels, as GetAudioFrameSize does.
+bool WriteLastAudioFrame(tFFMpegEncoder* pEncoder, const short* samples, int iValues);
 // 16-bit values in one audio block (frame size x channels); -1 without audio.
 int GetAudioFrameSize(tFFMpegEncoder* pEncoder);
 // Seconds up to the end of the last packet written to the stream; 0.0 when it is absent,
@@ -120,8 +127,8 @@ void FreeFrame(AVFrame* frame);
 // Drains the encoders, writes the trailer (moving the index first where it goes first), closes
 // the file and destroys the handle. A 3GP or 3G2 file's d263 box then names the H.263 level
 // the stream keeps (the muxer writes 10 whatever it holds). False when any of it failed (a full disk) or for a null
-// handle; the file then holds what could be written.
-bool CloseOutput(tFFMpegEncoder* pEncoder);
+// handle, with the first failure's AVERROR in *pError (when given); the file then holds what could be written.
+bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError = nullptr);
 
 struct CloseOutputDeleter {
     void operator()(tFFMpegEncoder* p) const { CloseOutput(p); }

@@ -3,6 +3,7 @@
 #include "FrameRate.h"
 #include "H264NalUnits.h"
 #include "LocalFile.h"
+#include "MediaError.h"
 #include "MediaExtent.h"
 
 extern "C" {
@@ -42,12 +43,14 @@ double RateOf(AVRational rate)
 
 InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack)
 {
-    m_pFormatContext = OpenLocalInput(path);
+    std::string reason;
+    m_pFormatContext = OpenLocalInput(path, &reason);
     if (!m_pFormatContext)
-        throw "Can't open input file.";
+        throw MediaError("Can't open input file.", reason, path ? path : "");
     AVFormatContext* pContext = m_pFormatContext.get();
-    if (avformat_find_stream_info(pContext, nullptr) < 0)
-        throw "Can't read information about stream.";
+    const int iFound = avformat_find_stream_info(pContext, nullptr);
+    if (iFound < 0)
+        throw MediaError("Can't read information about stream.", iFound, path);
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         const AVStream* pStream = pContext->streams[i];
@@ -59,7 +62,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     }
     if (!skipAudio) {
         if (iAudioTrack < 0 || iAudioTrack > GetAudioTrackCount())
-            throw "Audio track not present.";
+            throw MediaError("Audio track not present.");
         m_iAudioStream = iAudioTrack > 0 ? m_AudioTracks[iAudioTrack - 1] : AutomaticAudioStream();
     }
     // Where clocks may jump, the other stream's timestamps are watched even when it is skipped.
@@ -68,12 +71,12 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (skipVideo)
         m_iVideoStream = -1;
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
-        throw "Input file is empty, can't find audio or video streams. Or all streams is skipped.";
+        throw MediaError("Input file is empty, can't find audio or video streams. Or all streams is skipped.");
 
     if (m_iAudioStream >= 0) {
         try {
             InitAudioStream();
-        } catch (const char*) {
+        } catch (const MediaError&) {
             m_pAudioCodec.reset();
             m_iAudioStream = -1;
         }
@@ -81,9 +84,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (m_iVideoStream >= 0) {
         try {
             InitVideoStream();
-        } catch (const char*) {
+        } catch (const MediaError& error) {
             m_pVideoCodec.reset();
             m_iVideoStream = -1;
+            m_videoProblem = error.what();
         }
     }
 
@@ -103,7 +107,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     }
     GetVideoStreamInfo();
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
-        throw "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.";
+        throw MediaError("Input file is empty, can't find supported audio or video streams. Or all streams is skipped.");
 
     const tMediaExtent extent = FindMediaExtent(path, *pContext);
     m_dDuration = extent.dDuration;
@@ -157,16 +161,16 @@ CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, con
 {
     const AVCodec* pCodec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!pCodec)
-        throw szNoDecoder;
+        throw MediaError(szNoDecoder);
     CodecContextPtr pContext(avcodec_alloc_context3(pCodec));
     if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
-        throw szCantOpen;
+        throw MediaError(szCantOpen);
     pContext->pkt_timebase = stream.time_base;
     // Each decoder thread holds pictures of its own: past eight, memory grows for no more speed.
     if (bThreaded)
         pContext->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
-        throw szCantOpen;
+        throw MediaError(szCantOpen);
     return pContext;
 }
 } // namespace
@@ -177,7 +181,7 @@ void InputStream::InitAudioStream()
                                 "Can't find decoder for audio stream. This audio compression not supported.",
                                 "Can't open audio codec.", false);
     if (m_pAudioCodec->sample_rate <= 0 || m_pAudioCodec->ch_layout.nb_channels <= 0)
-        throw "Can't open audio codec.";
+        throw MediaError("Can't open audio codec.");
     // 3GPP files may store many AMR frames in one packet, and the decoder takes only the first.
     const AVCodecID eCodec = m_pAudioCodec->codec_id;
     if (eCodec == AV_CODEC_ID_AMR_NB)
@@ -192,7 +196,7 @@ void InputStream::InitVideoStream()
                                 "Can't find decoder for video stream. This video compression not supported.",
                                 "Can't open video codec.", true);
     if (m_pVideoCodec->width <= 0 || m_pVideoCodec->height <= 0 || m_pVideoCodec->pix_fmt == AV_PIX_FMT_NONE)
-        throw "Can't open video codec.";
+        throw MediaError("Can't open video codec.");
     if (m_pVideoCodec->codec_id == AV_CODEC_ID_H264)
         m_iH264NalLengthSize = H264NalLengthSize(m_pVideoCodec->extradata, m_pVideoCodec->extradata_size);
 }
@@ -240,14 +244,19 @@ double InputStream::MeasureFrameRate()
     // The first packets are read as decoding would read them, and stay queued for it.
     constexpr int kMaxPackets = 300;
     constexpr double kMaxSpan = 10.0;
+    constexpr double kHoleSteps = 4.0;
     const AVRational timeBase = m_pFormatContext->streams[m_iVideoStream]->time_base;
-    int64_t iFirst = AV_NOPTS_VALUE;
-    int64_t iLast = AV_NOPTS_VALUE;
-    int64_t iEnd = AV_NOPTS_VALUE; // end of the latest picture, where packets carry durations
+    // Each timestamp with the pictures it ends: itself and the untimed ones just before it.
+    struct tTimed {
+        int64_t iPts;
+        int iPictures;
+    };
+    std::vector<tTimed> times;
+    int64_t iLastDuration = 0; // of the latest picture, where packets carry durations
     bool bDurations = true;
     int iCount = 0;
     auto measure = [&] {
-        iFirst = iLast = iEnd = AV_NOPTS_VALUE;
+        times.clear();
         bDurations = true;
         iCount = 0;
         // Pictures without a timestamp between timestamped ones still take their time.
@@ -258,27 +267,40 @@ double InputStream::MeasureFrameRate()
                 return;
             }
             iCount += 1 + iUntimed;
-            iUntimed = 0;
             bDurations = bDurations && packet.duration > 0;
-            const bool bFirst = iFirst == AV_NOPTS_VALUE;
-            iFirst = bFirst ? packet.pts : std::min(iFirst, packet.pts);
-            iLast = bFirst ? packet.pts : std::max(iLast, packet.pts);
-            iEnd = bFirst ? packet.pts + packet.duration : std::max(iEnd, packet.pts + packet.duration);
+            if (times.empty() || packet.pts > times.back().iPts)
+                iLastDuration = packet.duration;
+            times.push_back({packet.pts, 1 + iUntimed});
+            iUntimed = 0;
         });
+        std::stable_sort(times.begin(), times.end(), [](const tTimed& a, const tTimed& b) { return a.iPts < b.iPts; });
     };
     while (!m_bAllDataRead && m_VideoPackets.Size() < kMaxPackets) {
         ReadPacket();
         if (m_VideoPackets.Size() % 30 == 0) {
             measure();
-            if (iCount > 0 && (iLast - iFirst) * av_q2d(timeBase) >= kMaxSpan)
+            if (times.size() > 1 && (times.back().iPts - times.front().iPts) * av_q2d(timeBase) >= kMaxSpan)
                 break;
         }
     }
     measure();
-    if (iCount < 2)
+    if (iCount < 2 || times.size() < 2)
         return 0.0;
+    // A hole in the recording (a pause, a cut) is no slower picture rate: a step far longer than
+    // the usual one for the pictures it covers counts as the usual one.
+    std::vector<double> periods(times.size() - 1);
+    for (size_t i = 1; i < times.size(); ++i)
+        periods[i - 1] = double(times[i].iPts - times[i - 1].iPts) / times[i].iPictures;
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    const double dUsualPeriod = periods[periods.size() / 2];
+    double dSpanTicks = 0.0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        const double dStep = double(times[i].iPts - times[i - 1].iPts);
+        const double dUsual = dUsualPeriod * times[i].iPictures;
+        dSpanTicks += dStep > kHoleSteps * dUsual ? dUsual : dStep;
+    }
     // n pictures with durations cover their whole span; without, n - 1 periods lie between them.
-    const double dSpan = ((bDurations ? iEnd : iLast) - iFirst) * av_q2d(timeBase);
+    const double dSpan = (bDurations ? dSpanTicks + iLastDuration : dSpanTicks) * av_q2d(timeBase);
     return dSpan > 0.0 ? (bDurations ? iCount : iCount - 1) / dSpan : 0.0;
 }
 
@@ -322,7 +344,7 @@ void InputStream::ReadPacket()
     if (!m_pReadPacket) {
         m_pReadPacket.reset(av_packet_alloc());
         if (!m_pReadPacket)
-            throw "Can't add new video packet to queue.";
+            throw MediaError("Can't add new video packet to queue.");
     }
     AVPacket& packet = *m_pReadPacket;
     if (av_read_frame(m_pFormatContext.get(), &packet) != 0) {
@@ -341,12 +363,12 @@ void InputStream::ReadPacket()
         if (packet.stream_index == m_iAudioStream && m_iAudioStream >= 0) {
             if (!m_AudioPackets.Put(packet)) {
                 av_packet_unref(&packet);
-                throw "Can't add new audio packet to queue.";
+                throw MediaError("Can't add new audio packet to queue.");
             }
         } else if (packet.stream_index == m_iVideoStream && m_iVideoStream >= 0) {
             if (!m_VideoPackets.Put(packet)) {
                 av_packet_unref(&packet);
-                throw "Can't add new video packet to queue.";
+                throw MediaError("Can't add new video packet to queue.");
             }
         }
     }
@@ -393,7 +415,7 @@ bool InputStream::ReceiveAudioFrames()
     if (!m_pDecodedAudio) {
         m_pDecodedAudio.reset(av_frame_alloc());
         if (!m_pDecodedAudio)
-            throw "Can't write to queue audio data.";
+            throw MediaError("Can't write to queue audio data.");
     }
     while (true) {
         const int iResult = avcodec_receive_frame(m_pAudioCodec.get(), m_pDecodedAudio.get());
@@ -423,7 +445,7 @@ void InputStream::QueueAudio(std::unique_ptr<char[]> samples, long iBytes)
     const bool bQueued = lDrop > 0 ? m_AudioData.WriteCopy(samples.get() + lDrop, iBytes - lDrop)
                                    : m_AudioData.Write(samples.get(), iBytes);
     if (!bQueued)
-        throw "Can't write to queue audio data.";
+        throw MediaError("Can't write to queue audio data.");
     if (lDrop == 0)
         samples.release();
 }
@@ -511,7 +533,7 @@ bool InputStream::SendAudio(const AVPacket& packet)
 
     PacketPtr frame(av_packet_alloc());
     if (!frame)
-        throw "Can't write to queue audio data.";
+        throw MediaError("Can't write to queue audio data.");
     bool bDecoded = true;
     for (int iOffset = 0; iOffset < packet.size;) {
         const int iSize = std::min<int>(m_pAmrFrameSizes[(packet.data[iOffset] >> 3) & 0x0F], packet.size - iOffset);
@@ -541,7 +563,7 @@ bool InputStream::ReceiveVideoFrames()
         if (!m_pDecodedFrame) {
             m_pDecodedFrame.reset(av_frame_alloc());
             if (!m_pDecodedFrame)
-                throw "Can't allocate new video frame.";
+                throw MediaError("Can't allocate new video frame.");
         }
         const int iResult = avcodec_receive_frame(m_pVideoCodec.get(), m_pDecodedFrame.get());
         if (iResult == AVERROR_EOF)
@@ -591,12 +613,12 @@ FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
                                          m_Info.ePixelFormat, SWS_BICUBIC, nullptr, nullptr, nullptr));
     FramePtr scaled(av_frame_alloc());
     if (!scaled)
-        throw "Can't allocate new video frame.";
+        throw MediaError("Can't allocate new video frame.");
     scaled->width = m_Info.iStoredWidth;
     scaled->height = m_Info.iStoredHeight;
     scaled->format = m_Info.ePixelFormat;
     if (!m_pScaler || av_frame_get_buffer(scaled.get(), 0) < 0)
-        throw "Can't allocate new video frame.";
+        throw MediaError("Can't allocate new video frame.");
     sws_scale(m_pScaler.get(), frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
     av_frame_copy_props(scaled.get(), frame.get());
     return scaled;
@@ -673,19 +695,19 @@ void InputStream::AlignAudioTo(double time)
 int InputStream::ReadAudio(void* buffer, int bytes)
 {
     if (!buffer || bytes <= 0)
-        throw "Invalid buffer or buffer size on decoding audio.";
+        throw MediaError("Invalid buffer or buffer size on decoding audio.");
     char* pOut = static_cast<char*>(buffer);
     while (IsAudioPresent() && m_AudioData.Size() < bytes && !IsAudioDecoded())
         DecodeAudioStep();
     if (m_AudioData.Size() >= bytes) {
         if (!m_AudioData.Read(pOut, bytes))
-            throw "Can't read audio from queue.";
+            throw MediaError("Can't read audio from queue.");
         return bytes;
     }
     // The end: what is left, then silence.
     const long iLeft = m_AudioData.Size();
     if (iLeft > 0 && !m_AudioData.Read(pOut, iLeft))
-        throw "Can't read audio from queue.";
+        throw MediaError("Can't read audio from queue.");
     std::memset(pOut + iLeft, 0, static_cast<size_t>(bytes - iLeft));
     return static_cast<int>(iLeft);
 }

@@ -40,6 +40,9 @@ public:
     double GetStartTime() const { return m_iStartTime / 1000000.0; }
     bool IsAudioPresent() const { return m_iAudioStream >= 0; }
     bool IsVideoPresent() const { return m_iVideoStream >= 0; }
+    // Why a file without usable video has none: the failure that dropped its stream, or that it
+    // has no video stream at all.
+    std::string GetVideoProblem() const { return m_videoProblem.empty() ? "No video stream" : m_videoProblem; }
     // The file's audio streams, decodable or not.
     int GetAudioTrackCount() const { return static_cast<int>(m_AudioTracks.size()); }
     // "aac, 2 ch, 44100 Hz, eng" for tracks 1..GetAudioTrackCount(); empty for other numbers.
@@ -129,6 +132,7 @@ private:
     std::vector<int> m_AudioTracks; // stream indices of the file's audio streams, in order
     int m_iAudioStream = -1;
     int m_iVideoStream = -1;
+    std::string m_videoProblem; // the decoder's failure that dropped the video stream
     tMediaInfo m_Info;
     double m_dDuration = 0.0;
     double m_dClaimedDuration = 0.0;

@@ -1,5 +1,6 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
 #include "InputStream.h"
+#include "MediaError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,8 @@ namespace {
 constexpr double kAudioPreroll = 0.2;
 // Pictures this close to a time count as at it: times come back from timestamps rounded.
 constexpr double kSameTime = 1e-6;
+// How far back a seek steps, at most, to find an earlier first picture.
+constexpr double kLongestStepBack = 32.0;
 
 // A time in a stream's time base, as the demuxer's seek takes it; false when out of range.
 bool ToStreamTimestamp(double dTime, AVRational timeBase, int64_t& iTarget)
@@ -20,46 +23,57 @@ bool ToStreamTimestamp(double dTime, AVRational timeBase, int64_t& iTarget)
     return true;
 }
 
+enum class SeekLanding { Nowhere, NearTime, AtBeginning };
+
 // The key frame at or before the target; before a stream's first key frame (a stream that
-// starts later than the file) that first key frame.
-bool SeekStream(AVFormatContext* pContext, int iStream, double dTime)
+// starts later than the file) that first key frame. Some demuxers cannot seek by a given
+// stream (raw elementary streams, PCM in some AVI files): then by any stream, else back to the
+// first byte; decoding forward finds the time.
+SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
 {
     int64_t iTarget = 0;
     if (!ToStreamTimestamp(dTime, pContext->streams[iStream]->time_base, iTarget))
-        return false;
+        return SeekLanding::Nowhere;
     if (av_seek_frame(pContext, iStream, iTarget, AVSEEK_FLAG_BACKWARD) >= 0)
-        return true;
+        return SeekLanding::NearTime;
     const int64_t iStart = pContext->streams[iStream]->start_time;
-    if (iStart != AV_NOPTS_VALUE && iTarget > iStart)
-        return false;
-    return av_seek_frame(pContext, iStream, iTarget, 0) >= 0;
+    if ((iStart == AV_NOPTS_VALUE || iTarget <= iStart) && av_seek_frame(pContext, iStream, iTarget, 0) >= 0)
+        return SeekLanding::NearTime;
+    int64_t iAnyTarget = 0;
+    if (ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget) &&
+        av_seek_frame(pContext, -1, iAnyTarget, AVSEEK_FLAG_BACKWARD) >= 0)
+        return SeekLanding::NearTime;
+    return av_seek_frame(pContext, -1, 0, AVSEEK_FLAG_BYTE) >= 0 ? SeekLanding::AtBeginning : SeekLanding::Nowhere;
 }
 } // namespace
 
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
 {
     if (IsAudioPresent() && !skipAudio) {
-        if (!SeekStream(m_pFormatContext.get(), m_iAudioStream, time))
+        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iAudioStream, time);
+        if (landing == SeekLanding::Nowhere)
             return false;
         avcodec_flush_buffers(m_pAudioCodec.get());
         m_AudioPackets.Flush();
         m_AudioData.Flush();
         m_AudioConverter.Reset();
         m_bAudioDrained = false;
-        m_dAudioPosition = time;
+        m_dAudioPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dAudioDataEnd = m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
         m_lAudioDropBytes = 0;
         m_dAudioOffset = 0.0;
     }
     if (IsVideoPresent() && !skipVideo) {
-        if (!SeekStream(m_pFormatContext.get(), m_iVideoStream, time))
+        // Untimed pictures count from where the stream landed.
+        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time);
+        if (landing == SeekLanding::Nowhere)
             return false;
         avcodec_flush_buffers(m_pVideoCodec.get());
         m_VideoPackets.Flush();
         m_VideoFrames.Flush();
         m_pDecodedFrame.reset();
         m_bVideoDrained = false;
-        m_dVideoPosition = time;
+        m_dVideoPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dVideoOffset = 0.0;
         m_bVideoTimeKnown = false;
     }
@@ -99,7 +113,7 @@ bool InputStream::CorrectVideoAfterSeek(double time)
             m_dVideoPosition = dShown;
         }
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }
@@ -113,7 +127,7 @@ bool InputStream::CorrectAudioAfterSeek(double time)
         while ((m_AudioData.Size() == 0 || m_lAudioDropBytes > 0) && !IsAudioDecoded())
             DecodeAudioStep();
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }
@@ -168,27 +182,35 @@ AVDiscard InputStream::VideoDiscardFor(const AVPacket& packet)
 
 bool InputStream::SeekVideoNotAfter(double time)
 {
-    // Demuxers without an index (MPEG-TS, MPEG-PS) may land after the time, or where decoding
-    // only starts at a later key frame: step back until the first picture is not too late.
-    Seek(time, true, false);
+    // Demuxers without an index (MPEG-TS, MPEG-PS, raw streams) may land after the time, or where
+    // decoding only starts at a later key frame, or at none when the last one lies before: step
+    // back until the first picture is not too late, at the worst from the beginning.
+    // A little before the start: a seek to the start itself may land just after it.
+    const double dBeginning = GetStartTime() - 1.0;
+    double dTarget = time;
+    Seek(dTarget, true, false);
     double dPrevious = std::numeric_limits<double>::infinity();
-    for (double dBack = 1.0; dBack <= 32.0; dBack *= 2.0) {
+    for (double dBack = 1.0;; dBack *= 2.0) {
         try {
             while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
                 DecodeIntoFrameQueue();
-        } catch (const char*) {
+        } catch (const MediaError&) {
             return false;
         }
         double dFirst = 0.0;
         const AVFrame* pFirst = m_VideoFrames.Front();
-        // Done when early enough, or when stepping back no longer helps (the stream's start).
-        if (!pFirst || !PictureTime(*pFirst, dFirst) || dFirst <= time || dFirst >= dPrevious)
+        // Done when early enough, or when stepping back no longer helps.
+        if (pFirst && (!PictureTime(*pFirst, dFirst) || dFirst <= time || dFirst >= dPrevious))
             return true;
-        dPrevious = dFirst;
-        if (!Seek(time - dBack, true, false))
+        // A late picture is taken after half a minute back; no picture at all never is.
+        if (dTarget <= dBeginning || (pFirst && dBack > kLongestStepBack))
+            return true;
+        if (pFirst)
+            dPrevious = dFirst;
+        dTarget = std::max(time - dBack, dBeginning);
+        if (!Seek(dTarget, true, false))
             return true;
     }
-    return true;
 }
 
 bool InputStream::SeekStreamsSync(InputStream& videoInput, InputStream& audioInput, double time)

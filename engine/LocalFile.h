@@ -4,6 +4,8 @@
 
 #include "FFmpegPtr.h"
 
+#include <string>
+
 // The opened input, or null when path is no regular file (a link to one is fine) or FFmpeg
-// cannot open it.
-InputFormatContextPtr OpenLocalInput(const char* path);
+// cannot open it; *pReason (when given) then says why.
+InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason = nullptr);

@@ -1,56 +1,63 @@
 #include "OutputStream.h"
 
+#include "MediaError.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 tFFMpegEncoder* Open3GP(const char* path, enum3GPVersion eVersion, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                        bool videoOnly, const tOutputTags& tags)
+                        bool videoOnly, const tOutputTags& tags, int* pError)
 {
     // The AMR-NB rate must be valid even for a video-only file.
     enumAudioBitrate3GP eAudio = AMR_475;
     tVideoParams3GP video3gp{};
-    if (!ConvertAndPrepareAudioParams3GP(audio, eAudio) || !ConvertAndPrepareVideoParams3GP(video, video3gp))
+    if (!ConvertAndPrepareAudioParams3GP(audio, eAudio) || !ConvertAndPrepareVideoParams3GP(video, video3gp)) {
+        *pError = AVERROR(EINVAL);
         return nullptr;
-    return OpenOutput3GP(path, eVersion, eAudio, video3gp, videoOnly, tags);
+    }
+    return OpenOutput3GP(path, eVersion, eAudio, video3gp, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputOfKind(const char* path, const tCodecParams& params, const tOutputTags& tags)
+tFFMpegEncoder* OpenOutputOfKind(const char* path, const tCodecParams& params, const tOutputTags& tags, int* pError)
 {
+    *pError = AVERROR(EINVAL);
     const tAudioParamsMP4 audio{params.iAudioBitrate, params.iAudioSampleRate, params.iAudioChannels};
     const tVideoParamsMP4 video{params.iVideoBitrate, params.iWidth, params.iHeight, params.iFps, params.iGopSize};
     const bool bVideoOnly = !params.bAudioEnabled;
     switch (params.eOutputCodec) {
     case OUTPUT_MP4:
-        return OpenOutputMP4(path, audio, video, bVideoOnly, tags);
+        return OpenOutputMP4(path, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_PSP:
-        return OpenOutputPSP(path, audio, video, bVideoOnly, tags);
+        return OpenOutputPSP(path, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_MOV:
-        return OpenOutputMOV(path, audio, video, bVideoOnly, tags);
+        return OpenOutputMOV(path, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_SWF:
-        return OpenOutputSWF(path, audio, video, bVideoOnly, tags);
+        return OpenOutputSWF(path, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_FLV:
-        return OpenOutputFLV(path, audio, video, bVideoOnly, tags);
+        return OpenOutputFLV(path, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_MPG:
-        return OpenOutputMPG(path, MPEG_FORMAT_PS, audio, video, bVideoOnly, tags);
+        return OpenOutputMPG(path, MPEG_FORMAT_PS, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_M2V:
-        return OpenOutputMPG(path, MPEG_FORMAT_TS, audio, video, bVideoOnly, tags);
+        return OpenOutputMPG(path, MPEG_FORMAT_TS, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_VOB:
-        return OpenOutputMPG(path, MPEG_FORMAT_DVD, audio, video, bVideoOnly, tags);
+        return OpenOutputMPG(path, MPEG_FORMAT_DVD, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_3GP:
-        return Open3GP(path, VERSION_3GP, audio, video, bVideoOnly, tags);
+        return Open3GP(path, VERSION_3GP, audio, video, bVideoOnly, tags, pError);
     case OUTPUT_3G2:
-        return Open3GP(path, VERSION_3G2, audio, video, bVideoOnly, tags);
+        return Open3GP(path, VERSION_3G2, audio, video, bVideoOnly, tags, pError);
     }
     return nullptr;
 }
 } // namespace
 
 OutputStream::OutputStream(const char* path, const tCodecParams& params, const tOutputTags& tags)
-    : m_pEncoder(OpenOutputOfKind(path, params, tags))
+    : m_path(path ? path : "")
 {
+    int iError = 0;
+    m_pEncoder.reset(OpenOutputOfKind(path, params, tags, &iError));
     if (!m_pEncoder)
-        throw "Can't create output stream with this parameters.";
+        throw MediaError("Can't create output stream with this parameters.", iError, m_path);
     if (params.bAudioEnabled) {
         m_iAudioBufferSize = 2 * GetAudioFrameSize(m_pEncoder.get());
         m_pAudioBuffer = std::make_unique<uint8_t[]>(m_iAudioBufferSize);
@@ -62,9 +69,24 @@ OutputStream::~OutputStream() = default;
 void OutputStream::WriteNextVideoFrame(AVFrame* picture)
 {
     if (!m_pEncoder)
-        throw "Can't write to nonopened codec.";
+        throw MediaError("Can't write to nonopened codec.");
     if (!WriteVideoFrame(m_pEncoder.get(), picture))
-        throw "Can't write next video frame.";
+        throw MediaError("Can't write next video frame.", m_pEncoder->iError, m_path);
+}
+
+void OutputStream::Close()
+{
+    if (!m_pEncoder)
+        throw MediaError("Can't write to nonopened codec.");
+    // The sound's last part, shorter than a frame, is heard too.
+    if (m_iAudioBufferFill > 0) {
+        WriteLastAudioFrame(m_pEncoder.get(), reinterpret_cast<const short*>(m_pAudioBuffer.get()),
+                            m_iAudioBufferFill / 2);
+        m_iAudioBufferFill = 0;
+    }
+    int iError = 0;
+    if (!CloseOutput(m_pEncoder.release(), &iError))
+        throw MediaError("Can't finish the output file.", iError, m_path);
 }
 
 void OutputStream::WriteNextAudioFrame(const void* data, int bytes)

@@ -1,5 +1,7 @@
 #include "PictureFilter.h"
 
+#include "MediaError.h"
+
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
@@ -24,7 +26,7 @@ PictureFilter::PictureFilter(const tFilterInput& input, const std::string& chain
     : m_pGraph(avfilter_graph_alloc()), m_pInput(av_frame_alloc())
 {
     if (!m_pGraph || !m_pInput || input.iWidth <= 0 || input.iHeight <= 0 || !av_pix_fmt_desc_get(input.eFormat))
-        throw szCantInit;
+        throw MediaError(szCantInit);
     // Pictures are filtered one by one on the caller's thread.
     m_pGraph->nb_threads = 1;
     const AVRational sar = input.sampleAspect.num > 0 && input.sampleAspect.den > 0 ? input.sampleAspect : AVRational{1, 1};
@@ -34,7 +36,7 @@ PictureFilter::PictureFilter(const tFilterInput& input, const std::string& chain
     m_pSource = CreateFilter(m_pGraph.get(), "buffer", "in", args);
     m_pSink = CreateFilter(m_pGraph.get(), "buffersink", "out", "");
     if (!m_pSource || !m_pSink)
-        throw szCantInit;
+        throw MediaError(szCantInit);
 
     AVFilterInOut* pOutputs = avfilter_inout_alloc();
     AVFilterInOut* pInputs = avfilter_inout_alloc();
@@ -50,7 +52,7 @@ PictureFilter::PictureFilter(const tFilterInput& input, const std::string& chain
     avfilter_inout_free(&pInputs);
     avfilter_inout_free(&pOutputs);
     if (!bParsed || avfilter_graph_config(m_pGraph.get(), nullptr) < 0)
-        throw szCantInit;
+        throw MediaError(szCantInit);
 }
 
 FramePtr PictureFilter::Filter(const AVFrame& picture)

@@ -1,5 +1,6 @@
 #include "Exporter.h"
 
+#include "MediaError.h"
 #include "StreamEncoder.h"
 #include "Utilities.h"
 
@@ -39,10 +40,9 @@ Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& 
     try {
         m_pStreamEncoder = std::make_unique<StreamEncoder>(inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8),
                                                            params, cropRect, startTime, endTime, audioTrack);
-    } catch (...) {
-        // The caller only learns that the export failed.
+    } catch (const std::exception& error) {
         m_pStreamEncoder.reset();
-        m_iState = EXPORT_FAILED;
+        Fail(error);
     }
 
     wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
@@ -75,7 +75,21 @@ int Exporter::Start()
         return EXPORT_FAILED;
     if (ShowModal() == wxID_CANCEL && m_iState == EXPORT_FINISHED)
         m_iState = EXPORT_CANCELED;
+    if (m_iState == EXPORT_FAILED)
+        return m_iState;
+    // A cancel keeps what was converted: it is finished as the whole would have been.
+    try {
+        m_pStreamEncoder->Finish();
+    } catch (const std::exception& error) {
+        Fail(error);
+    }
     return m_iState;
+}
+
+void Exporter::Fail(const std::exception& error)
+{
+    m_iState = EXPORT_FAILED;
+    m_failureDetails = wxString::FromUTF8(ErrorDetails(error));
 }
 
 void Exporter::Process(wxTimerEvent&)
@@ -104,9 +118,9 @@ void Exporter::Process(wxTimerEvent&)
             return;
         UpdateRemainedTime();
         m_lastUpdateTime = wxGetLocalTimeMillis();
-    } catch (...) {
+    } catch (const std::exception& error) {
         m_timer.Stop();
-        m_iState = EXPORT_FAILED;
+        Fail(error);
         EndModal(wxID_OK);
     }
 }

@@ -7,6 +7,7 @@
 #include <wx/longlong.h>
 #include <wx/timer.h>
 
+#include <exception>
 #include <memory>
 
 class wxGauge;
@@ -29,14 +30,20 @@ public:
     // Deletes the session, which finishes the output file.
     ~Exporter() override;
 
-    // Runs the conversion modally: EXPORT_FAILED, EXPORT_CANCELED or EXPORT_FINISHED.
+    // Runs the conversion modally and, unless it failed, finishes the output file:
+    // EXPORT_FAILED, EXPORT_CANCELED or EXPORT_FINISHED. Finished and cancelled are reported only
+    // once the file is complete on disk.
     int Start();
+    // Why the export failed ("reason (file)"), as the error box shows it below its message; empty
+    // when no reason is known.
+    const wxString& GetFailureDetails() const { return m_failureDetails; }
 
     void Process(wxTimerEvent& event);
     void OnCancel(wxCommandEvent& event);
 
 private:
     void UpdateRemainedTime();
+    void Fail(const std::exception& error);
 
     wxTimer m_timer;
     wxGauge* m_pGauge = nullptr;
@@ -45,6 +52,7 @@ private:
     wxLongLong m_startTime;
     wxLongLong m_lastUpdateTime;
     wxStaticText* m_pRemainedTimeText = nullptr;
+    wxString m_failureDetails;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,7 @@
 
 #include "FFmpegPtr.h"
 #include "InputStream.h"
+#include "MediaError.h"
 #include "PictureFilter.h"
 #include "ScaleFilters.h"
 
@@ -61,7 +62,7 @@ wxBitmap FrameGrabber::GrabFrame(double seconds)
             std::memcpy(image.GetData() + size_t(y) * info.iWidth * 3, rgb->data[0] + size_t(y) * rgb->linesize[0],
                         size_t(info.iWidth) * 3);
         result = wxBitmap(image);
-    } catch (const char*) {
+    } catch (const MediaError&) {
         // Engine failures end the grab with the invalid bitmap.
     }
     return result;

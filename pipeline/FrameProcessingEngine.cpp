@@ -1,5 +1,6 @@
 #include "FrameProcessingEngine.h"
 
+#include "MediaError.h"
 #include "ScaleFilters.h"
 
 extern "C" {
@@ -51,7 +52,7 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr) const
     const tPictureLayout& layout = m_layout;
     const char* szDstFormat = av_get_pix_fmt_name(m_eDstFormat);
     if (!szDstFormat || layout.iScaledWidth < 1 || layout.iScaledHeight < 1)
-        throw "Can't initialize converting context.";
+        throw MediaError("Can't initialize converting context.");
     const auto number = [](int i) { return std::to_string(i); };
     std::string chain;
     const tPictureRect& s = layout.source;
@@ -86,13 +87,13 @@ PictureFilter& FrameProcessingEngine::FilterFor(const AVFrame& frame)
 FramePtr FrameProcessingEngine::ProcessFrame(const AVFrame* frame)
 {
     if (!frame)
-        throw "Pointer to frame is zero.";
+        throw MediaError("Pointer to frame is zero.");
     if ((frame->width != 0 && frame->width != m_input.iStoredWidth) ||
         (frame->height != 0 && frame->height != m_input.iStoredHeight) ||
         (frame->format >= 0 && frame->format != m_input.ePixelFormat))
-        throw "Can't convert input frame to RGB colorspace.";
+        throw MediaError("Can't convert input frame to RGB colorspace.");
     FramePtr pResult = FilterFor(*frame).Filter(*frame);
     if (!pResult)
-        throw "Can't convert from RGB colorspace to output colorspace.";
+        throw MediaError("Can't convert from RGB colorspace to output colorspace.");
     return pResult;
 }

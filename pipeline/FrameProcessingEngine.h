@@ -20,7 +20,7 @@ public:
 
     // frame: a decoded picture in the source size and format; only read, stays the caller's.
     // Returns the output picture (destination size and format), owned by the caller. Never
-    // returns null; throws const char* on failure and stays usable afterwards.
+    // returns null; throws MediaError on failure and stays usable afterwards.
     FramePtr ProcessFrame(const AVFrame* frame);
 
 protected:

@@ -1,5 +1,7 @@
 #include "PictureLayout.h"
 
+#include "MediaError.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +30,7 @@ tPictureLayout LayOutPicture(const tMediaInfo& input, const tPictureRect& crop, 
 {
     if (crop.width < 1 || crop.height < 1 || crop.x < 0 || crop.y < 0 || crop.x > input.iWidth - crop.width ||
         crop.y > input.iHeight - crop.height || iOutWidth < 2 || iOutHeight < 2)
-        throw "Can't convert from RGB colorspace to output colorspace.";
+        throw MediaError("Can't convert from RGB colorspace to output colorspace.");
     const bool bTurned = input.orientation.bTranspose;
     const int iUprightWidth = bTurned ? input.iStoredHeight : input.iStoredWidth;
     const int iUprightHeight = bTurned ? input.iStoredWidth : input.iStoredHeight;

@@ -3,11 +3,12 @@
 #include "AudioResampler.h"
 #include "CropEngine.h"
 #include "InputStream.h"
+#include "MediaError.h"
 #include "OutputStream.h"
+#include "PartFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 // Frame rates outside this range are not believed when frames must be counted.
@@ -35,22 +36,15 @@ tOutputTags KeptTags(const InputStream& input)
 
 StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params,
                              const wxRect& cropRect, double startTime, double endTime, int audioTrack)
-    : m_outputPath(outputPath ? outputPath : ""), m_dStartTime(startTime), m_dEndTime(endTime)
+    : m_dStartTime(startTime), m_dEndTime(endTime)
 {
-    try {
-        Open(inputPath, params, cropRect, audioTrack);
-        PositionInputs();
-    } catch (...) {
-        // Nothing was converted: a file just created goes again.
-        if (m_pOutput) {
-            m_pOutput.reset();
-            std::remove(m_outputPath.c_str());
-        }
-        throw;
-    }
+    // Nothing converted yet: on a failure the members take the .part file with them.
+    Open(inputPath, outputPath, params, cropRect, audioTrack);
+    PositionInputs();
 }
 
-void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRect& cropRect, int audioTrack)
+void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
+                         int audioTrack)
 {
     if (params.bAudioEnabled) {
         try {
@@ -63,9 +57,10 @@ void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRec
     }
     m_pVideoInput = std::make_unique<InputStream>(inputPath, true, false);
     if (!m_pVideoInput->IsVideoPresent()) {
+        const std::string problem = m_pVideoInput->GetVideoProblem();
         m_pAudioInput.reset();
         m_pVideoInput.reset();
-        throw "Input stream not contain video.";
+        throw MediaError("Input stream not contain video.", problem, inputPath);
     }
 
     // The range, before anything is created: a start past the end converts nothing.
@@ -77,12 +72,13 @@ void StreamEncoder::Open(const char* inputPath, tCodecParams params, const wxRec
     else
         m_dStartTime = std::min(m_dStartTime, m_dEndTime);
     if (m_dStartTime > 0.0 && m_dStartTime >= dDuration)
-        throw "The range starts past the end of the input.";
+        throw MediaError("The range starts past the end of the input.");
     m_dOrigin = m_dStartTime + m_pVideoInput->GetStartTime();
 
     const tMediaInfo videoInfo = m_pVideoInput->GetInfo();
     ApplyOutputLimits(params);
-    m_pOutput = std::make_unique<OutputStream>(m_outputPath.c_str(), params, KeptTags(*m_pVideoInput));
+    m_pPart = std::make_unique<PartFile>(outputPath ? outputPath : "");
+    m_pOutput = std::make_unique<OutputStream>(m_pPart->PartPath().c_str(), params, KeptTags(*m_pVideoInput));
 
     m_dInputFps = videoInfo.dFps;
     m_dOutputFps = params.iFps;
@@ -116,26 +112,49 @@ void StreamEncoder::PositionInputs()
     }
     if (m_pAudioInput) {
         if (!InputStream::SeekStreamsSync(*m_pVideoInput, *m_pAudioInput, m_dOrigin))
-            throw "Can't seek to begin in audio or video stream.";
+            throw MediaError("Can't seek to begin in audio or video stream.");
     } else if (!m_pVideoInput->SeekAccurate(m_dOrigin)) {
-        throw "Can't seek to begin in video stream.";
+        throw MediaError("Can't seek to begin in video stream.");
     }
 }
 
-// Members go in the order the output file needs: the inputs first, then the output
-// (its destruction writes the trailer), then the engine and the resampler.
+// Members go in the order the output file needs: the inputs first, then the output, then
+// its .part file, then the engine and the resampler.
 StreamEncoder::~StreamEncoder()
 {
+    if (m_pOutput && !m_bStepFailed) {
+        try {
+            Finish();
+        } catch (const MediaError&) {
+            // Nobody to tell: the .part file goes with the members.
+        }
+    }
     m_pWaitingFrame.reset();
     m_pPicture.reset();
     m_pAudioInput.reset();
     m_pVideoInput.reset();
     m_pOutput.reset();
+    m_pPart.reset();
     m_pEngine.reset();
     m_pResampler.reset();
-    // A file without a single picture plays nowhere.
+}
+
+void StreamEncoder::Finish()
+{
+    if (!m_pOutput)
+        throw MediaError("Output codec not created.");
+    const std::unique_ptr<OutputStream> pOutput = std::move(m_pOutput);
+    // A file without a single picture plays nowhere: it goes with the session.
     if (m_iOutputFrames == 0)
-        std::remove(m_outputPath.c_str());
+        return;
+    try {
+        pOutput->Close();
+        m_pPart->Commit();
+    } catch (const MediaError&) {
+        // An incomplete file is of no use to anyone.
+        m_pPart.reset();
+        throw;
+    }
 }
 
 double StreamEncoder::RangeEnd() const
@@ -151,7 +170,7 @@ double StreamEncoder::OutputClock() const
 bool StreamEncoder::IsEnded() const
 {
     if (!m_pVideoInput)
-        throw "Input media not opened.";
+        throw MediaError("Input media not opened.");
     return IsVideoDone() && IsAudioDone();
 }
 
@@ -196,10 +215,20 @@ void StreamEncoder::ApplyOutputLimits(tCodecParams& params)
 
 void StreamEncoder::Encode()
 {
+    try {
+        Step();
+    } catch (...) {
+        m_bStepFailed = true;
+        throw;
+    }
+}
+
+void StreamEncoder::Step()
+{
     if (!m_pVideoInput)
-        throw "Input media not opened.";
+        throw MediaError("Input media not opened.");
     if (!m_pOutput)
-        throw "Output codec not created.";
+        throw MediaError("Output codec not created.");
     if (IsEnded())
         return;
     const int64_t iBefore = m_iInputFrames + m_iOutputFrames + m_llAudioBytesWritten;
@@ -222,7 +251,7 @@ void StreamEncoder::Encode()
     const bool bProgress = m_iInputFrames + m_iOutputFrames + m_llAudioBytesWritten != iBefore;
     m_iStepsWithoutProgress = bProgress ? 0 : m_iStepsWithoutProgress + 1;
     if (m_iStepsWithoutProgress > iMaxStepsWithoutProgress)
-        throw "The conversion makes no progress.";
+        throw MediaError("The conversion makes no progress.");
 }
 
 void StreamEncoder::EncodeAudio()
@@ -332,9 +361,9 @@ double StreamEncoder::GetAudioSeconds() const
 double StreamEncoder::GetPosition() const
 {
     if (!m_pVideoInput)
-        throw "Input media not opened.";
+        throw MediaError("Input media not opened.");
     if (!m_pOutput)
-        throw "Output codec not created.";
+        throw MediaError("Output codec not created.");
     // The stream behind on the output's time line; one that is done no longer counts.
     double dPosition = HUGE_VAL;
     if (!IsVideoDone())
@@ -347,9 +376,9 @@ double StreamEncoder::GetPosition() const
 double StreamEncoder::GetDuration() const
 {
     if (!m_pVideoInput)
-        throw "Input media not opened.";
+        throw MediaError("Input media not opened.");
     if (!m_pOutput)
-        throw "Output codec not created.";
+        throw MediaError("Output codec not created.");
     return m_dEndTime - m_dStartTime;
 }
 

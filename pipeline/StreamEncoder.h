@@ -13,6 +13,7 @@
 
 class InputStream;
 class OutputStream;
+class PartFile;
 class FrameProcessingEngine;
 class AudioResampler;
 
@@ -24,19 +25,26 @@ public:
     // the media, converts to the end of what the file holds.
     // audioTrack is the input's audio track by number (1 = first); 0 picks it as InputStream does.
     // A track that is missing or cannot be decoded leaves the output without audio.
-    // Throws a const char* message on failure; the output file is then removed.
+    // The output is written as outputPath + ".part" until Finish. Throws MediaError on failure;
+    // nothing is then left behind.
     StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
                   double startTime, double endTime, int audioTrack = 0);
-    // Finishes the output file with whatever has been written so far; a file that got no
-    // picture is removed.
+    // Finishes the output as Finish does, unless it was: a failure then goes unreported and
+    // leaves no file. After a step that failed the output is dropped: the .part file goes, and
+    // a file already at outputPath stays as it was.
     ~StreamEncoder();
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
-    // One step: one decoded video frame, a few pictures or one audio chunk. Throws on failure,
-    // also when steps stop making progress.
+    // One step: one decoded video frame, a few pictures or one audio chunk. Throws MediaError on
+    // failure, also when steps stop making progress.
     void Encode();
     bool IsEnded() const;
+    // Closes the output with what has been converted so far (at the end, or cut short by a
+    // cancel) and, once it is on disk, gives it its name. Throws MediaError when the file could
+    // not be completed (a full disk): nothing is then left behind. A conversion that wrote no
+    // picture made nothing to play and leaves no file. Encode cannot be called afterwards.
+    void Finish();
     // Seconds converted so far, counted from the range start.
     double GetPosition() const;
     // Length of the range in seconds.
@@ -53,8 +61,10 @@ private:
     enum { AUDIO_CHUNK_BYTES = 8192 };
 
     static void ApplyOutputLimits(tCodecParams& params);
-    void Open(const char* inputPath, tCodecParams params, const wxRect& cropRect, int audioTrack);
+    void Open(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
+              int audioTrack);
     void PositionInputs();
+    void Step();
     bool IsVideoDone() const;
     bool IsAudioDone() const;
     bool IsAudioTurn() const;
@@ -67,7 +77,7 @@ private:
     // Start and end of the frame just decoded, in seconds from the range start.
     void PlaceFrame(const AVFrame& frame, double& dStart, double& dEnd);
 
-    std::string m_outputPath;
+    std::unique_ptr<PartFile> m_pPart; // before the output: the file is closed before it goes
     std::unique_ptr<InputStream> m_pAudioInput;
     std::unique_ptr<InputStream> m_pVideoInput;
     std::unique_ptr<OutputStream> m_pOutput;
@@ -105,4 +115,5 @@ private:
     double m_dLastTimestamp = 0.0;
 
     int m_iStepsWithoutProgress = 0;
+    bool m_bStepFailed = false;
 };

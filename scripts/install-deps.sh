@@ -15,6 +15,8 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   mediainfo
   xdg-utils
+  desktop-file-utils appstream man-db groff-base bsdextrautils libxml2-utils
+  xdotool libgdk-pixbuf2.0-bin librsvg2-common
   time
 )
 

@@ -144,7 +144,18 @@ void CodecPropsDlg::DoParamsValidation(tCodecParams& params)
     params = dialog.GetCodecParams();
 }
 
+void CodecPropsDlg::SetInputParams(const tCodecParams& input)
+{
+    m_InputParams = input;
+}
+
 void CodecPropsDlg::OnCodecSelected(wxCommandEvent& event)
 {
+    if (m_InputParams) {
+        m_Params.iAudioChannels = m_InputParams->iAudioChannels;
+        m_Params.iAudioSampleRate = m_InputParams->iAudioSampleRate;
+        m_Params.iAudioBitrate = m_InputParams->iAudioBitrate;
+        m_Params.iFps = m_InputParams->iFps;
+    }
     SetNewPage(event.GetSelection());
 }

@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 
+#include <optional>
+
 class CodecParamPage;
 class wxBoxSizer;
 
@@ -21,6 +23,10 @@ public:
     const tCodecParams& GetCodecParams() const;
     // Replaces the page by the one of this family, which converts the record to it.
     void SetNewPage(int familyIndex);
+    // The record derived from the input before any family's rules. A switch to another family
+    // takes its audio and frame rate again, so that what one family forces (3GP: 8000 Hz mono,
+    // 15 fps) does not stay in one that can do better.
+    void SetInputParams(const tCodecParams& input);
 
     static int GetCountSupportedCodecs();
     static enumOutputCodec GetCodecTypeFromIndex(int familyIndex);
@@ -41,6 +47,7 @@ private:
     void OnCodecSelected(wxCommandEvent& event);
 
     tCodecParams m_Params;
+    std::optional<tCodecParams> m_InputParams;
     CodecParamPage* m_pCurrentPage = nullptr;
     wxBoxSizer* m_pPageArea = nullptr;
 

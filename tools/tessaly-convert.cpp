@@ -3,6 +3,7 @@
 #include "CodecParams.h"
 #include "InputStream.h"
 #include "InterruptSignals.h"
+#include "MediaError.h"
 #include "OutputKindRules.h"
 #include "StreamEncoder.h"
 #include "Utilities.h"
@@ -256,15 +257,6 @@ tOptions ParseArguments(int argc, char** argv)
     return options;
 }
 
-class ConversionError {
-public:
-    explicit ConversionError(std::string text) : m_text(std::move(text)) {}
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_text;
-};
-
 // Writing the output over the input would destroy it before it is read.
 void CheckDistinctFiles(const std::string& input, const std::string& output)
 {
@@ -273,21 +265,22 @@ void CheckDistinctFiles(const std::string& input, const std::string& output)
     if (input == output ||
         (stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
          in.st_ino == out.st_ino))
-        throw ConversionError("input and output are the same file");
+        throw MediaError("input and output are the same file");
 }
 
 // The crop rectangle in input pixels; the whole picture unless one was asked for.
 wxRect CropRectangle(const tOptions& options)
 {
-    const tMediaInfo info = InputStream(options.input.c_str(), false, false).GetInfo();
+    const InputStream probe(options.input.c_str(), false, false);
+    const tMediaInfo info = probe.GetInfo();
     if (info.iWidth <= 0 || info.iHeight <= 0)
-        throw "Input stream not contain video.";
+        throw MediaError("Input stream not contain video.", probe.GetVideoProblem(), options.input);
     if (!options.bCrop)
         return wxRect(0, 0, info.iWidth, info.iHeight);
     const wxRect crop(options.piCrop[0], options.piCrop[1], options.piCrop[2], options.piCrop[3]);
     if (crop.width < 1 || crop.height < 1 || crop.x < 0 || crop.y < 0 || crop.x > info.iWidth - crop.width ||
         crop.y > info.iHeight - crop.height)
-        throw ConversionError("the crop rectangle does not lie inside the " + std::to_string(info.iWidth) + "x" +
+        throw MediaError("the crop rectangle does not lie inside the " + std::to_string(info.iWidth) + "x" +
                               std::to_string(info.iHeight) + " picture");
     return crop;
 }
@@ -345,7 +338,7 @@ void CheckParameters(const tCodecParams& params)
 {
     const std::string refused = FindRefusedValue(params);
     if (!refused.empty())
-        throw ConversionError(refused);
+        throw MediaError(refused);
 }
 
 int Convert(const tOptions& options)
@@ -372,15 +365,17 @@ int Convert(const tOptions& options)
         llFrames = encoder.GetOutputFrames();
         dVideo = encoder.GetVideoSeconds();
         dAudio = encoder.GetAudioSeconds();
+        // Nothing is reported before the file is complete on disk, under its name.
+        encoder.Finish();
     }
     // Interrupted: what was converted is a finished file, as after a Cancel.
     if (const int iSignal = InterruptSignals::Received()) {
         std::fprintf(stderr, "tessaly-convert: interrupted: %lld frames, %.2f s of video written\n", llFrames, dVideo);
         return 128 + iSignal;
     }
-    // The session removes an output without pictures when it closes.
+    // A session without pictures leaves no file.
     if (llFrames == 0)
-        throw ConversionError("the input gave no picture to convert: nothing was written");
+        throw MediaError("the input gave no picture to convert: nothing was written");
     const double dWall = elapsed();
     std::printf("%lld frames, %.2f s of video, %.2f s of audio in %.2f s wall (%.1fx realtime)\n", llFrames, dVideo,
                 dAudio, dWall, dWall > 0 ? dVideo / dWall : 0.0);
@@ -422,12 +417,8 @@ int main(int argc, char** argv)
         }
         CheckAudioTrack(options);
         return Convert(options);
-    } catch (const char* szMessage) {
-        std::fprintf(stderr, "tessaly-convert: %s\n", szMessage);
-    } catch (const ConversionError& error) {
-        std::fprintf(stderr, "tessaly-convert: %s\n", error.Text().c_str());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tessaly-convert: %s\n", error.what());
+        std::fprintf(stderr, "tessaly-convert: %s\n", DescribeError(error).c_str());
     }
     return 1;
 }

@@ -27,10 +27,13 @@ int DialogScript::Enter(wxDialog* pDialog)
     if (auto* pMessage = dynamic_cast<wxMessageDialog*>(pDialog)) {
         shown.text = (pMessage->GetCaption() + ": " + pMessage->GetMessage()).utf8_string();
         shown.style = pMessage->GetMessageDialogStyle();
+        shown.details = pMessage->GetExtendedMessage().utf8_string();
     } else if (auto* pFile = dynamic_cast<wxFileDialog*>(pDialog)) {
         shown.text = pFile->GetMessage().utf8_string();
         shown.wildcard = pFile->GetWildcard().utf8_string();
         shown.fileName = pFile->GetFilename().utf8_string();
+        shown.folder = pFile->GetDirectory().utf8_string();
+        shown.style = pFile->GetWindowStyle();
     } else {
         shown.text = pDialog->GetTitle().utf8_string();
     }

@@ -15,7 +15,9 @@ struct ShownDialog {
                           // the title of other dialogs
     std::string wildcard; // file dialogs only
     std::string fileName; // file dialogs: the default file name offered
-    long style = 0;       // message boxes: their style
+    std::string folder;   // file dialogs: the folder they open in
+    long style = 0;       // message boxes and file dialogs: their style
+    std::string details;  // message boxes: the extended text below the message
     bool bExpected = true;
 };
 

@@ -17,21 +17,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using ::testing::ElementsAre;
 
 namespace {
 const char* const szOpenTitle = "Select input video file";
 const char* const szCantOpen = "Error: Can't open this video file. File can be corrupt or it's format unsupported.";
-
-std::string FileBytes(const std::string& path)
-{
-    std::ostringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    return bytes.str();
-}
 
 struct OpenCase {
     const char* szFixture;
@@ -218,6 +209,20 @@ TEST_P(RefusedInputTest, GivesTheMessageAndLeavesNoInput)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedInputTest,
                          ::testing::Values("audio_only.m4a", "not_media.mp4", "empty.mp4", "truncated_50.mp4"));
+
+// Below the message the box says why, and which file.
+TEST_F(InputFileTest, ARefusedInputSaysWhyBelowTheMessage)
+{
+    for (const auto& [szFixture, szReason] : {std::pair<const char*, const char*>{"audio_only.m4a", "No video stream"},
+                                              {"not_media.mp4", "Invalid data found when processing input"}}) {
+        const std::string path = FixturePath(szFixture);
+        DialogScript script;
+        script.Then(ChooseFile(path));
+        EXPECT_THAT(ClickAndAnswer(Button(1000, "..."), script), ElementsAre(szOpenTitle, szCantOpen));
+        ASSERT_EQ(script.Shown().size(), 2u);
+        EXPECT_EQ(script.Shown()[1].details, std::string(szReason) + " (" + path + ")");
+    }
+}
 
 TEST_F(InputFileTest, MovingTheArrowShowsThatFrameAndKeepsTheCrop)
 {

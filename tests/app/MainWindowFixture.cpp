@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "Fixtures.h"
 #include "GuiTest.h"
 #include "RangeBarCtrl.h"
 #include "SelectCropCtrl.h"
@@ -12,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/time.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace {
 wxPoint ScreenCentre(wxWindow* pWindow)
@@ -22,11 +24,30 @@ wxPoint ScreenCentre(wxWindow* pWindow)
 
 void MainWindowFixture::SetUp()
 {
+    // No test sees what an earlier one kept.
+    static int iTest = 0;
+    m_ConfigHome = TempOutputDir() + "/config-" + std::to_string(++iTest);
+    wxSetEnv("XDG_CONFIG_HOME", wxString::FromUTF8(m_ConfigHome));
+    ShowNewWindow();
+}
+
+void MainWindowFixture::ShowNewWindow()
+{
     m_pFrame = new MainFrame();
-    m_pFrame->CentreOnScreen(wxBOTH);
+    m_pFrame->PlaceOnScreen();
     m_pFrame->Show(true);
     m_pFrame->Raise();
     PumpEvents(300);
+}
+
+void MainWindowFixture::ReopenWindow(const std::function<void()>& whileClosed)
+{
+    ASSERT_TRUE(m_pFrame);
+    m_pFrame->Close();
+    ASSERT_TRUE(WaitFor([this] { return !m_pFrame; }));
+    if (whileClosed)
+        whileClosed();
+    ShowNewWindow();
 }
 
 void MainWindowFixture::TearDown()
@@ -171,6 +192,35 @@ std::vector<std::string> MainWindowFixture::ChooseStretch()
         EXPECT_TRUE(WaitFor([pStretch] { return pStretch->GetValue(); }));
         MouseClick(dialog.FindWindow(wxID_OK));
     }));
+    return ClickAndAnswer(Button(1002, "Change settings..."), script);
+}
+
+void SwitchFamily(wxDialog& dialog, int iFamily)
+{
+    auto* pChoice = dynamic_cast<wxChoice*>(dialog.FindWindow(1001));
+    ASSERT_NE(pChoice, nullptr);
+    for (int i = 0; i < 3 && pChoice->GetSelection() != iFamily; ++i)
+        PressKey(pChoice, pChoice->GetSelection() < iFamily ? WXK_DOWN : WXK_UP);
+    ASSERT_EQ(pChoice->GetSelection(), iFamily);
+}
+
+DialogScript::Answer PickKindAndConfirm(int iFamily, const std::string& format)
+{
+    return RunShown([iFamily, format](wxDialog& dialog) {
+        SwitchFamily(dialog, iFamily);
+        wxRadioButton* pFormat = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (pFormat = FindChild<wxRadioButton>(&dialog, format)) != nullptr; }))
+            << format;
+        MouseClick(pFormat);
+        EXPECT_TRUE(WaitFor([pFormat] { return pFormat->GetValue(); }));
+        MouseClick(dialog.FindWindow(wxID_OK));
+    });
+}
+
+std::vector<std::string> MainWindowFixture::ChooseKind(int iFamily, const std::string& format)
+{
+    DialogScript script;
+    script.Then(PickKindAndConfirm(iFamily, format));
     return ClickAndAnswer(Button(1002, "Change settings..."), script);
 }
 

@@ -42,12 +42,23 @@ void MouseDrag(const wxPoint& from, const wxPoint& to);
 // A real key press in the window, after giving it the focus.
 void PressKey(wxWindow* pWindow, int iKeyCode);
 
+// Switches the shown settings dialog to a family of its codec choice (0 3GP, 1 MP4, 2 Flash)
+// from the keyboard, as a user would.
+void SwitchFamily(wxDialog& dialog, int iFamily);
+// In the shown settings dialog: the family, then the format on its page by a click, then OK.
+DialogScript::Answer PickKindAndConfirm(int iFamily, const std::string& format);
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     MainFrame* Frame() const { return m_pFrame.get(); }
+    // The settings folder of this test ($XDG_CONFIG_HOME), fresh for each test.
+    const std::string& ConfigHome() const { return m_ConfigHome; }
+    // Closes the window as the user would (it keeps its settings) and opens a new one, as the
+    // next run of the program does; whileClosed runs in between.
+    void ReopenWindow(const std::function<void()>& whileClosed = {});
     // Stands in for the desktop's opener during every test: nothing real gets opened.
     const RecordingOpener& Opener() const { return m_Opener; }
     wxTextCtrl* InputField() const;
@@ -72,6 +83,8 @@ protected:
     std::vector<std::string> ChooseOutput(const std::string& path);
     // Picks Stretch in the settings dialog by real clicks; returns the texts of the dialogs shown.
     std::vector<std::string> ChooseStretch();
+    // Picks the output kind in the settings dialog; returns the texts of the dialogs shown.
+    std::vector<std::string> ChooseKind(int iFamily, const std::string& format);
     // Drags the current-time arrow to the time, as near as a pixel allows.
     void DragCurrentArrowTo(double dSeconds);
     void DragBeginArrowTo(double dSeconds);
@@ -80,10 +93,12 @@ protected:
     void DragCropCornerTo(const wxPoint& picturePoint, const wxSize& pictureSize);
 
 private:
+    void ShowNewWindow();
     wxPoint ArrowCentre(int iArrow) const;
     int TimeToScreenX(double dSeconds) const;
     void DragArrowTo(int iArrow, double dSeconds);
 
     RecordingOpener m_Opener;
+    std::string m_ConfigHome;
     wxWeakRef<MainFrame> m_pFrame;
 };

@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, MenusHoldTheCommandsInOrder)
     wxMenuBar* pBar = Frame()->GetMenuBar();
     ASSERT_EQ(pBar->GetMenuCount(), 3u);
     const std::vector<std::vector<std::pair<int, std::string>>> expected = {
-        {{2000, "&New\tCtrl+N"}, {wxID_SEPARATOR, ""}, {2001, "&Input File...\tCtrl+O"},
+        {{2000, "&New\tCtrl+N"}, {wxID_SEPARATOR, ""}, {2001, "&Input File...\tCtrl+O"}, {2008, "Open &Recent"},
          {2002, "&Output File...\tCtrl+Shift+S"}, {wxID_SEPARATOR, ""}, {2003, "&Start\tCtrl+Return"},
          {wxID_SEPARATOR, ""}, {2004, "E&xit\tCtrl+Q"}},
         {{2005, "&Format Settings..."}},

@@ -6,16 +6,20 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
+#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 using ::testing::ElementsAre;
 
 namespace {
-const char* const szSettingsTitle = "Select codec parameters (3GP)";
+const char* const szSettingsTitle = "Select codec parameters";
 
 // Picks the 3G2 variant in the shown settings dialog and leaves it with the given button.
 DialogScript::Answer Choose3G2AndPress(int iButton)
@@ -36,6 +40,71 @@ DialogScript::Answer Choose3G2AndPress(int iButton)
 } // namespace
 
 using OutputFileTest = MainWindowFixture;
+
+TEST_F(OutputFileTest, OpeningNamesTheOutputAfterTheInputUnlessTheUserChoseOne)
+{
+    // A dot in the folder's name is no extension.
+    const std::string dir = TempOutputDir() + "/naming.d";
+    const std::string holiday = CopyFixture("h264_aac_25.mp4", dir + "/holiday.2024.mp4");
+    const std::string phone = CopyFixture("h263_amr.3gp", dir + "/clip.3gp");
+    const auto output = [this] { return OutputField()->GetValue().utf8_string(); };
+
+    OpenInput(holiday);
+    EXPECT_EQ(output(), dir + "/holiday.2024.3gp");
+    // Named after itself the input would be its own output.
+    OpenInput(phone);
+    EXPECT_EQ(output(), dir + "/clip (converted).3gp");
+
+    // Chosen for this input, the output stays while the same file is opened again...
+    ChooseOutput(TempOutputDir() + "/mine.3gp");
+    OpenInput(phone);
+    EXPECT_EQ(output(), TempOutputDir() + "/mine.3gp");
+    // ...but another input gets its own.
+    OpenInput(holiday);
+    EXPECT_EQ(output(), dir + "/holiday.2024.3gp");
+
+    // One chosen with no input open is for the input opened next.
+    Menu(2000);
+    ChooseOutput(TempOutputDir() + "/first.3gp");
+    OpenInput(holiday);
+    EXPECT_EQ(output(), TempOutputDir() + "/first.3gp");
+}
+
+TEST_F(OutputFileTest, TheSaveDialogOpensAtTheOutputAndAsksBeforeReplacing)
+{
+    const std::string input = FixturePath("h264_aac_25.mp4");
+    OpenInput(input);
+    DialogScript script;
+    script.Then(Press(wxID_CANCEL));
+    Menu(2002);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].folder, std::filesystem::path(input).parent_path().string());
+    EXPECT_EQ(script.Shown()[0].fileName, "h264_aac_25.3gp");
+    EXPECT_TRUE(script.Shown()[0].style & wxFD_OVERWRITE_PROMPT);
+}
+
+TEST_F(OutputFileTest, TheSettingsOfferEveryFamilyAndCancelKeepsTheKind)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    const wxString caption = Caption();
+    const wxString output = OutputField()->GetValue();
+    DialogScript script;
+    script.Then(RunShown([](wxDialog& dialog) {
+        auto* pChoice = dynamic_cast<wxChoice*>(dialog.FindWindow(1001));
+        ASSERT_NE(pChoice, nullptr);
+        EXPECT_THAT(pChoice->GetStrings(), ElementsAre("3GP", "MP4", "Flash"));
+        EXPECT_EQ(pChoice->GetSelection(), 0);
+        SwitchFamily(dialog, 1);
+        EXPECT_TRUE(WaitFor([&dialog] { return FindChild<wxRadioButton>(&dialog, "mov format") != nullptr; }));
+        PumpEvents(200);
+        EXPECT_TRUE(SaveScreenshot("settings-codec-choice.png")); // for a person to look at
+        MouseClick(dialog.FindWindow(wxID_CANCEL));
+    }));
+    ClickAndAnswer(Button(1002, "Change settings..."), script);
+    EXPECT_THAT(script.Texts(), ElementsAre(szSettingsTitle));
+    EXPECT_EQ(Caption(), caption);
+    EXPECT_EQ(OutputField()->GetValue(), output);
+}
 
 TEST_F(OutputFileTest, ANameWithoutExtensionGetsTheOneOfTheOutputKind)
 {

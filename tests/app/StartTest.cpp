@@ -6,6 +6,7 @@
 #include "PreviewCheck.h"
 #include "RangeBarCtrl.h"
 #include "ScreenCapture.h"
+#include "Utilities.h"
 #include "SelectCropCtrl.h"
 
 #include <wx/button.h>
@@ -19,12 +20,14 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 
 using ::testing::ElementsAre;
 
 namespace {
 const char* const szProgressTitle = "Export progress...";
 const char* const szOpenQuestion = "Export finished: Do you want to open output file?";
+const char* const szReplaceQuestion = "Replace file: The output file already exists. Do you want to replace it?";
 const char* const szGStreamer3gp = "qtdemux name=d d.video_0 ! queue ! avdec_h263 ! fakesink";
 
 double Duration(const std::string& path)
@@ -33,6 +36,14 @@ double Duration(const std::string& path)
     if (probe.is_null() || !probe["format"].contains("duration"))
         return -1.0;
     return std::stod(probe["format"]["duration"].get<std::string>());
+}
+
+std::vector<std::string> StreamCodecs(const nlohmann::json& probe)
+{
+    std::vector<std::string> codecs;
+    for (const nlohmann::json& stream : probe["streams"])
+        codecs.push_back(stream["codec_name"].get<std::string>());
+    return codecs;
 }
 
 // Share of the pixels inside the picture's inner 90 % that are clearly red.
@@ -91,16 +102,74 @@ TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
     script.Then(ChooseFile(path));
     EXPECT_THAT(PressStart(script), ElementsAre("Select input video file"));
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
-    EXPECT_EQ(OutputField()->GetValue(), "");
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(ReplaceFileExt(path, "3gp")));
 }
 
-TEST_F(StartTest, WithoutOutputItOnlyAsksForOne)
+TEST_F(StartTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 {
-    OpenInput(FixturePath("h264_aac_25.mp4"));
-    DialogScript script;
-    script.Then(Press(wxID_CANCEL));
-    EXPECT_THAT(PressStart(script), ElementsAre("Select output video file"));
-    EXPECT_EQ(OutputField()->GetValue(), "");
+    const std::string dir = TempOutputDir() + "/replace";
+    const std::string input = CopyFixture("h264_aac_25.mp4", dir + "/clip.mp4");
+    const std::string output = dir + "/clip.3gp";
+    std::ofstream(output) << "an earlier result";
+    OpenInput(input);
+    ASSERT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
+
+    {
+        DialogScript no;
+        no.Then(Press(wxID_NO));
+        EXPECT_THAT(PressStart(no), ElementsAre(szReplaceQuestion));
+        EXPECT_EQ(no.Shown()[0].style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+        EXPECT_EQ(no.Shown()[0].details, output);
+        EXPECT_EQ(FileBytes(output), "an earlier result");
+    }
+
+    DialogScript yes;
+    yes.Then(Press(wxID_YES)).Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(yes), ElementsAre(szReplaceQuestion, szProgressTitle, szOpenQuestion));
+    EXPECT_EQ(ProbeFile(output)["streams"][0]["codec_name"], "h263");
+    EXPECT_EQ(DecodeErrors(output), "");
+}
+
+// The kinds the settings dialog offers besides 3GP, each written and read back by others.
+TEST_F(StartTest, EveryFamilyOfTheSettingsConverts)
+{
+    const struct {
+        int iFamily;
+        const char* szFormat;
+        const char* szOutput;
+        const char* szFormatName;
+        const char* szVideo;
+        const char* szAudio;
+        const char* szGStreamer;
+    } cases[] = {
+        // The kind's extension would make the output the input itself: the name beside it.
+        {1, "mp4 format", "clip (converted).mp4", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac",
+         "qtdemux name=d d.video_0 ! queue ! avdec_mpeg4 ! fakesink"},
+        {2, "flv format", "clip (converted).flv", "flv", "flv1", "mp3", "flvdemux name=d d.video ! queue ! avdec_flv ! fakesink"},
+    };
+    const std::string dir = TempOutputDir() + "/families";
+    const std::string input = CopyFixture("h264_aac_25.mp4", dir + "/clip.mp4");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szFormat);
+        OpenInput(input);
+        ASSERT_THAT(ChooseKind(c.iFamily, c.szFormat), ElementsAre("Select codec parameters"));
+        const std::string output = dir + "/" + c.szOutput;
+        EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
+        // The caption follows the kind: 3GP would have made it 8 kHz mono.
+        EXPECT_TRUE(Caption().EndsWith("  Samples Per Second: 44KHz,\n  Bitrate: 256Kb/s,\n  stereo\n")) << Caption();
+        if (c.iFamily == 1) {
+            EXPECT_TRUE(SaveScreenshot("main-window-mp4-output.png")); // for a person to look at
+        }
+
+        DialogScript script;
+        script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+        EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+        const nlohmann::json probe = ProbeFile(output);
+        EXPECT_EQ(probe["format"]["format_name"], c.szFormatName);
+        EXPECT_EQ(StreamCodecs(probe), (std::vector<std::string>{c.szVideo, c.szAudio}));
+        EXPECT_EQ(DecodeErrors(output), "");
+        EXPECT_TRUE(GStreamerPlays(output, c.szGStreamer));
+    }
 }
 
 TEST_F(StartTest, TheSameFileForBothIsRefusedButALetterCaseDifferenceIsNot)
@@ -233,6 +302,9 @@ TEST_F(StartTest, AFailedConversionIsReported)
     script.Then(Press(wxID_OK));
     EXPECT_THAT(PressStart(script), ElementsAre("Error: Can't export to video."));
     EXPECT_EQ(script.Shown()[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+    // Below the message: why, and which file.
+    EXPECT_EQ(script.Shown()[0].details, "Is a directory (" + output + ")");
+    EXPECT_TRUE(std::filesystem::is_directory(output));
 }
 
 TEST_F(StartTest, WithNoPictureInThePreviewTheWholePictureIsConverted)

@@ -42,6 +42,25 @@ TEST(FileNames, ExtensionRules)
         EXPECT_EQ(ReplaceFileExt(c.path, "3gp"), wxString(c.result)) << c.path;
 }
 
+TEST(FileNames, TheOutputIsNamedAfterTheInputButNeverIsIt)
+{
+    const struct {
+        const char* input;
+        const char* ext;
+        const char* output;
+    } cases[] = {
+        {"/v/clip.mp4", "3gp", "/v/clip.3gp"},
+        {"/v/holiday.2024.mkv", "mp4", "/v/holiday.2024.mp4"}, // only the last dot
+        {"/v.d/clip", "flv", "/v.d/clip.flv"},                 // a folder's dot is no extension
+        {"/v/clip.3gp", "3gp", "/v/clip (converted).3gp"},
+        {"/v/clip (converted).3gp", "3gp", "/v/clip (converted) (converted).3gp"},
+        {"/v/CLIP.3GP", "3gp", "/v/CLIP.3gp"},
+        {"/v/.3gp", "3gp", "/v/ (converted).3gp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeOutputFileName(c.input, c.ext), wxString(c.output)) << c.input;
+}
+
 TEST(FileNames, SaveDialogNameIsThePartAfterTheLastSlash)
 {
     EXPECT_EQ(ExtractFileNameFromFullName(""), "");

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would and checks its window (centred, 870 x 620), starts it
-# with a file to open, then
-# installs the build into a scratch prefix and checks what a desktop needs is in place.
+# with a file to open.
 # Usage: start-tessaly-test.sh TESSALY_EXECUTABLE BUILD_DIR  (under an X server)
 set -euo pipefail
 exe=$1
@@ -13,8 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$exe" &
 pid=$!
-scratch=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 info=""
 for _ in $(seq 200); do
@@ -47,12 +45,4 @@ for _ in $(seq 200); do
 done
 xwininfo -name "h264_aac_25.mp4 - Tessaly" > /dev/null 2>&1 || fail "tessaly FILE: no window titled after the file"
 
-cmake --install "$build" --prefix "$scratch" > /dev/null
-for f in bin/tessaly share/doc/tessaly/guide.html share/applications/tessaly.desktop \
-         share/icons/hicolor/48x48/apps/tessaly.png; do
-  [ -f "$scratch/$f" ] || fail "not installed: $f"
-done
-[ -x "$scratch/bin/tessaly" ] || fail "installed program not executable"
-grep -qx 'Exec=tessaly %f' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Exec"
-grep -qx 'Icon=tessaly' "$scratch/share/applications/tessaly.desktop" || fail "desktop entry Icon"
-echo "tessaly started centred at 870x620, opened a file named on its command line, and installs its guide, desktop entry and icon"
+echo "tessaly started centred at 870x620, and opened a file named on its command line"

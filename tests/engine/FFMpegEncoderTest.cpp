@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "TopLevelBoxes.h"
 #include "Oracle.h"
+#include "SmallDisk.h"
 #include "SyntheticClip.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,8 @@ extern "C" {
 }
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -216,6 +215,26 @@ TEST(FFMpegEncoder, BadIndicesAndUnknownContainersOpenNothing)
     EXPECT_EQ(OpenOutputMP4(nullptr, AAC_STEREO, QVGA_25, false), nullptr);
 }
 
+// A refusal says why: the kind's parameters, the muxer, or the file that cannot be created.
+TEST(FFMpegEncoder, AnOpenerThatFailsGivesItsReason)
+{
+    tAudioParamsMP4 audio = AAC_STEREO;
+    tVideoParamsMP4 video = QVGA_25;
+    const std::string path = OutPath("writer-reason.mp4");
+    int iError = 0;
+    EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 5, 15, 12}, true, {}, &iError), nullptr);
+    EXPECT_EQ(iError, AVERROR(EINVAL));
+    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video,
+                         false, {}, &iError),
+              nullptr);
+    EXPECT_EQ(iError, AVERROR_MUXER_NOT_FOUND);
+    EXPECT_EQ(OpenOutputMP4(OutPath("no-such-folder/x.mp4").c_str(), AAC_STEREO, QVGA_25, false, {}, &iError), nullptr);
+    EXPECT_EQ(iError, AVERROR(ENOENT));
+    EncoderOwner pOpened(OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true, {}, &iError));
+    EXPECT_NE(pOpened, nullptr);
+    EXPECT_EQ(iError, 0);
+}
+
 TEST(FFMpegEncoder, NameIsAlwaysALocalFile)
 {
     // A name that looks like another FFmpeg protocol is still just a file name.
@@ -231,39 +250,6 @@ TEST(FFMpegEncoder, NameIsAlwaysALocalFile)
     EXPECT_TRUE(std::filesystem::exists(dir + "/" + relative));
 }
 
-namespace {
-// A small tmpfs of its own, unmounted again even when a check fails.
-struct SmallDisk {
-    std::string dir;
-    bool bMounted = false;
-    explicit SmallDisk(const std::string& name) : dir(OutPath(name))
-    {
-        std::filesystem::create_directory(dir);
-        bMounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=200k") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (bMounted)
-            umount2(dir.c_str(), MNT_DETACH);
-    }
-};
-
-// Takes all the free space of the disk but `iLeave` bytes (whole pages on tmpfs).
-void FillDisk(const std::string& dir, int iLeave)
-{
-    const std::string path = dir + "/filler";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    const std::vector<char> block(4096, 'x');
-    off_t written = 0;
-    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;)
-        written += n;
-    ASSERT_EQ(errno, ENOSPC);
-    ASSERT_EQ(ftruncate(fd, written > iLeave ? written - iLeave : 0), 0);
-    close(fd);
-}
-} // namespace
-
 // The index is moved ahead of the media when the file is closed: the file grows by the size of
 // the index then. On a disk without that room the file gets no index (as it would get none at
 // its end either), and closing says so.
@@ -271,7 +257,7 @@ TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    SmallDisk disk("small-disk");
+    SmallDisk disk(OutPath("small-disk"));
     ASSERT_TRUE(disk.bMounted);
     const std::string path = disk.dir + "/full.mp4";
     // A still picture: tiny packets, and 3000 of them make an index of about 12 KB.
@@ -284,7 +270,9 @@ TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
     avio_flush(pEncoder->pContext->pb);
     ASSERT_EQ(pEncoder->pContext->pb->error, 0);
     FillDisk(disk.dir, 4096);
-    EXPECT_FALSE(CloseOutput(pEncoder));
+    int iError = 0;
+    EXPECT_FALSE(CloseOutput(pEncoder, &iError));
+    EXPECT_EQ(iError, AVERROR(ENOSPC));
     // The index was not moved: the media before it is whole, where it was written.
     const std::vector<std::string> boxes = TopLevelBoxes(path);
     ASSERT_GE(boxes.size(), 2u);

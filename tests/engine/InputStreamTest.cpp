@@ -87,6 +87,7 @@ const FixtureCase kFixtures[] = {
     {"ts_missing_pts.ts", true, 25.0},
     {"ts_backwards.ts", true, 25.0},
     {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
+    {"video_gap.mkv", false, 25.0},  // a 3 s hole is no slower rate
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)

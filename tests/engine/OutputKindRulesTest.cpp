@@ -1,6 +1,7 @@
 #include "OutputKindRules.h"
 #include "Fixtures.h"
 #include "OutputStream.h"
+#include "MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ bool Opens(const tCodecParams& params)
     try {
         OutputStream output(path.c_str(), params);
         return true;
-    } catch (const char*) {
+    } catch (const MediaError&) {
         return false;
     }
 }

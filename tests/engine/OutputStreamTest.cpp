@@ -3,6 +3,7 @@
 #include "Oracle.h"
 #include "SyntheticClip.h"
 #include "TopLevelBoxes.h"
+#include "MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ std::string ThrownBy(const std::string& path, const tCodecParams& params)
 {
     try {
         OutputStream output(path.c_str(), params);
-    } catch (const char* message) {
-        return message;
+    } catch (const MediaError& error) {
+        return error.what();
     }
     return "(nothing thrown)";
 }
@@ -283,8 +284,8 @@ TEST(OutputStream, APictureOfAnotherSizeIsRefusedAndTheFileStillFinishes)
             try {
                 output.WriteNextVideoFrame(wrong);
                 ADD_FAILURE() << "nothing thrown";
-            } catch (const char* message) {
-                EXPECT_STREQ(message, "Can't write next video frame.");
+            } catch (const MediaError& error) {
+                EXPECT_STREQ(error.what(), "Can't write next video frame.");
             }
         }
     }
@@ -303,8 +304,8 @@ TEST(OutputStream, AFullDiskShowsOnTheFirstPictureThatReachesIt)
         PaintPicture(picture.get(), i);
         try {
             output.WriteNextVideoFrame(picture.get());
-        } catch (const char* message) {
-            thrown = message;
+        } catch (const MediaError& error) {
+            thrown = error.what();
         }
     }
     EXPECT_EQ(thrown, "Can't write next video frame.");

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "Oracle.h"
 #include "OutputChecks.h"
+#include "ToolRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@
 #include <regex>
 
 namespace {
-
-CommandResult RunTool(std::vector<std::string> args)
-{
-    args.insert(args.begin(), {"timeout", "300", TESSALY_CONVERT});
-    return RunCommand(args);
-}
 
 std::string OutputPath(const std::string& name)
 {
@@ -145,19 +140,24 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
     const std::string good = FixturePath("h264_aac_25.mp4");
     const struct {
         std::vector<std::string> args;
-        const char* szMessage;
+        std::string message; // "" where any message will do
     } cases[] = {
-        {{OutputPath("missing.mp4"), OutputPath("x.3gp")}, "tessaly-convert: Can't open input file.\n"},
-        {{FixturePath("not_media.mp4"), OutputPath("x.3gp")}, "tessaly-convert: Can't open input file.\n"},
-        {{FixturePath("truncated_50.mp4"), OutputPath("x.3gp")}, nullptr},
-        {{FixturePath("empty.mp4"), OutputPath("x.3gp")}, nullptr},
-        {{FixturePath("audio_only.m4a"), OutputPath("x.3gp")}, nullptr},
-        {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, nullptr},
+        {{OutputPath("missing.mp4"), OutputPath("x.3gp")},
+         "tessaly-convert: Can't open input file.: No such file or directory (" + OutputPath("missing.mp4") + ")\n"},
+        {{FixturePath("not_media.mp4"), OutputPath("x.3gp")},
+         "tessaly-convert: Can't open input file.: Invalid data found when processing input (" +
+             FixturePath("not_media.mp4") + ")\n"},
+        {{FixturePath("truncated_50.mp4"), OutputPath("x.3gp")}, ""},
+        {{FixturePath("empty.mp4"), OutputPath("x.3gp")}, ""},
+        {{FixturePath("audio_only.m4a"), OutputPath("x.3gp")}, ""},
+        {{"--crop", "300,0,100,100", good, OutputPath("x.3gp")}, ""},
         {{good, good}, "tessaly-convert: input and output are the same file\n"},
         {{"--audio-track", "2", good, OutputPath("x.3gp")}, "tessaly-convert: Audio track not present.\n"},
         {{"--audio-track", "3", FixturePath("two_audio_default_first.mkv"), OutputPath("x.3gp")},
          "tessaly-convert: Audio track not present.\n"},
-        {{good, OutputPath("no_such_dir/x.3gp")}, nullptr},
+        {{good, OutputPath("no_such_dir/x.3gp")},
+         "tessaly-convert: Can't create output stream with this parameters.: No such file or directory (" +
+             OutputPath("no_such_dir/x.3gp") + ")\n"},
     };
     const std::string before = FileContent(good);
     for (const auto& c : cases) {
@@ -166,8 +166,8 @@ TEST(ConvertTool, FailuresExitWithTheMessage)
         const CommandResult r = RunTool(c.args);
         EXPECT_EQ(r.iExitCode, 1) << c.args[c.args.size() - 2] << ": " << r.output;
         EXPECT_EQ(r.output.rfind("tessaly-convert: ", 0), 0u) << r.output;
-        if (c.szMessage) {
-            EXPECT_EQ(r.output, c.szMessage);
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.output, c.message);
         }
         EXPECT_EQ(FileContent(input), inputBefore) << input;
     }
@@ -305,11 +305,11 @@ TEST(ConvertTool, AnInputThatGivesNoPictureFailsAndLeavesNoFile)
     std::ofstream(indexOnly, std::ios::binary) << whole.substr(0, iData + 4 + 64);
     const struct {
         std::vector<std::string> args;
-        const char* szMessage;
+        std::string message;
     } cases[] = {
         {{"--start", "2", "--end", "2", FixturePath("h264_aac_25.mp4")},
          "tessaly-convert: the input gave no picture to convert: nothing was written\n"},
-        {{indexOnly}, "tessaly-convert: Input stream not contain video.\n"},
+        {{indexOnly}, "tessaly-convert: Input stream not contain video.: Can't open video codec. (" + indexOnly + ")\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -317,8 +317,9 @@ TEST(ConvertTool, AnInputThatGivesNoPictureFailsAndLeavesNoFile)
         args.push_back(output);
         const CommandResult r = RunTool(args);
         EXPECT_EQ(r.iExitCode, 1) << r.output;
-        EXPECT_EQ(r.output, c.szMessage);
+        EXPECT_EQ(r.output, c.message);
         EXPECT_FALSE(std::ifstream(output).good());
+        EXPECT_FALSE(std::ifstream(output + ".part").good());
     }
 }
 
@@ -353,36 +354,16 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
 
     const std::string fifo = OutputPath("input.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& input : {fifo, "concat:" + fixture + "|" + fixture, "file:" + fixture}) {
+    const std::pair<std::string, const char*> refused[] = {
+        {fifo, "Not a regular file"},
+        {"concat:" + fixture + "|" + fixture, "No such file or directory"},
+        {"file:" + fixture, "No such file or directory"},
+    };
+    for (const auto& [input, szReason] : refused) {
         const CommandResult r = RunTool({input, OutputPath("refused.3gp")});
         EXPECT_EQ(r.iExitCode, 1) << input;
-        EXPECT_EQ(r.output, "tessaly-convert: Can't open input file.\n") << input;
+        EXPECT_EQ(r.output, "tessaly-convert: Can't open input file.: " + std::string(szReason) + " (" + input + ")\n");
     }
-}
-
-// Runs the tool on input -> output, sends it the signal once the output has grown past its
-// header (pictures are being written), and returns its exit status and what it printed on stderr.
-CommandResult InterruptedRun(const std::string& input, const std::string& output, int iSignal)
-{
-    const std::string said = output + ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDERR_FILENO);
-        execl(TESSALY_CONVERT, TESSALY_CONVERT, "--quiet", input.c_str(), output.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto written = [&output] {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(output, error);
-        return error ? 0 : size;
-    };
-    for (int i = 0; i < 1000 && written() < 40000; ++i)
-        usleep(10000);
-    kill(pid, iSignal);
-    int iStatus = 0;
-    waitpid(pid, &iStatus, 0);
-    return CommandResult{WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1, FileContent(said)};
 }
 
 // SIGINT and SIGTERM are a Cancel: the output written so far is a finished, playable file.
@@ -395,12 +376,13 @@ TEST(ConvertTool, AnInterruptionFinishesTheFile)
                 "aac", input});
     for (const auto& [iSignal, iExit] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
         const std::string output = OutputPath("interrupted_" + std::to_string(iSignal) + ".3gp");
-        const CommandResult r = InterruptedRun(input, output, iSignal);
+        const CommandResult r = SignalledRun({input, output}, iSignal);
         EXPECT_EQ(r.iExitCode, iExit) << r.output;
         EXPECT_NE(r.output.find("tessaly-convert: interrupted"), std::string::npos) << r.output;
         // Stopped early, and finished: what was converted plays.
         EXPECT_LT(MeasureStream(output, "v:0").dDuration, 59.0) << iSignal;
         EXPECT_EQ(DecodeErrors(output), "") << iSignal;
+        EXPECT_FALSE(std::filesystem::exists(output + ".part"));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "DecodedPicture.h"
 #include "Fixtures.h"
 #include "PictureChecks.h"
+#include "MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +89,8 @@ TEST_F(CropEngineTest, RectangleWithoutPictureIsRefused)
         try {
             CropEngine engine(ToQcif(), rect);
             ADD_FAILURE() << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
-        } catch (const char* message) {
-            EXPECT_STREQ(message, "Can't convert from RGB colorspace to output colorspace.");
+        } catch (const MediaError& error) {
+            EXPECT_STREQ(error.what(), "Can't convert from RGB colorspace to output colorspace.");
         }
     }
 }

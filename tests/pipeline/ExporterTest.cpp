@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <sys/resource.h>
 
@@ -160,6 +161,9 @@ TEST(Exporter, UnopenableInputFailsWithoutShowingTheDialog)
     PumpEvents(20);
     EXPECT_FALSE(bShown);
     EXPECT_FALSE(exporter.IsShown());
+    // The error box shows why below its message.
+    EXPECT_EQ(exporter.GetFailureDetails(),
+              "Invalid data found when processing input (" + FixturePath("not_media.mp4") + ")");
 }
 
 TEST(Exporter, AConversionWithoutAPictureFailsAndLeavesNoFile)
@@ -196,20 +200,27 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// The file that was there before stays as it was; the reason is the system's.
 TEST(Exporter, WriteFailureMidwayIsAFailureNotACancel)
 {
     const std::string& input = LongInput();
     const std::string output = OutputPath("disk_full.3gp");
+    std::ofstream(output) << "earlier";
     int iResult = -1;
     bool bShown = false;
+    wxString details;
     {
         const FileSizeLimit limit(64 * 1024);
         Exporter exporter(TestParentFrame(), input, output, ParamsForKind(OUTPUT_3GP), wholePicture, 0.0, 0.0);
         OneShot spy([&] { bShown = exporter.IsModal(); });
         iResult = exporter.Start();
+        details = exporter.GetFailureDetails();
     }
     EXPECT_TRUE(bShown); // the failure came midway, not at the start
     EXPECT_EQ(iResult, EXPORT_FAILED);
+    EXPECT_EQ(details, "File too large (" + output + ".part)");
+    EXPECT_EQ(FileContent(output), "earlier");
+    EXPECT_FALSE(wxFileExists(output + ".part"));
 }
 
 } // namespace

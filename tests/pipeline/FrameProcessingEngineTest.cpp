@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "PictureChecks.h"
 #include "ThrownText.h"
+#include "MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,8 @@ TEST(FrameProcessingEngine, RefusedFormatsThrowAtConstruction)
         try {
             FrameProcessingEngine engine(params);
             ADD_FAILURE() << "no exception";
-        } catch (const char* message) {
-            EXPECT_STREQ(message, "Can't initialize converting context.");
+        } catch (const MediaError& error) {
+            EXPECT_STREQ(error.what(), "Can't initialize converting context.");
         }
     }
 }

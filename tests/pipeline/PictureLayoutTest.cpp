@@ -1,6 +1,7 @@
 // Where the kept part of a picture lands: worked cases a newcomer can check by hand.
 
 #include "PictureLayout.h"
+#include "MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ TEST(PictureLayout, RectanglesOutsideThePictureAreRefused)
         try {
             LayOutPicture(Stored(320, 180), crop, 176, 144, 1.0, PICTURE_FIT);
             ADD_FAILURE() << crop;
-        } catch (const char* szMessage) {
-            EXPECT_STREQ("Can't convert from RGB colorspace to output colorspace.", szMessage);
+        } catch (const MediaError& error) {
+            EXPECT_STREQ("Can't convert from RGB colorspace to output colorspace.", error.what());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "OutputChecks.h"
 #include "ThrownText.h"
 #include "TopLevelBoxes.h"
+#include "MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -420,8 +421,8 @@ TEST(StreamEncoderFailure, BadInputsThrowAClearMessage)
             StreamEncoder encoder(input.c_str(), OutputPath("bad.3gp").c_str(), ParamsForKind(OUTPUT_3GP),
                                   wholePicture320, 0.0, 0.0);
             ADD_FAILURE() << szFixture << " opened";
-        } catch (const char* szMessage) {
-            EXPECT_GT(std::strlen(szMessage), 10u) << szFixture;
+        } catch (const MediaError& error) {
+            EXPECT_GT(std::strlen(error.what()), 10u) << szFixture;
         }
         EXPECT_EQ(FileContent(input), before) << szFixture;
     }
@@ -429,8 +430,8 @@ TEST(StreamEncoderFailure, BadInputsThrowAClearMessage)
         StreamEncoder encoder(OutputPath("missing.mp4").c_str(), OutputPath("bad.3gp").c_str(),
                               ParamsForKind(OUTPUT_3GP), wholePicture320, 0.0, 0.0);
         ADD_FAILURE() << "a missing file opened";
-    } catch (const char* szMessage) {
-        EXPECT_STREQ(szMessage, "Can't open input file.");
+    } catch (const MediaError& error) {
+        EXPECT_STREQ(error.what(), "Can't open input file.");
     }
 }
 
@@ -442,8 +443,8 @@ TEST(StreamEncoderFailure, RefusedParametersGetTheOutputsMessage)
         StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), OutputPath("refused.3gp").c_str(), params,
                               wholePicture320, 0.0, 0.0);
         ADD_FAILURE() << "a 100x144 3GP was accepted";
-    } catch (const char* szMessage) {
-        EXPECT_STREQ(szMessage, "Can't create output stream with this parameters.");
+    } catch (const MediaError& error) {
+        EXPECT_STREQ(error.what(), "Can't create output stream with this parameters.");
     }
 }
 
@@ -459,8 +460,8 @@ TEST(StreamEncoderFailure, DamagedInputsEndCleanly)
             for (int i = 0; i < 100000 && !encoder.IsEnded(); ++i)
                 encoder.Encode();
             EXPECT_TRUE(encoder.IsEnded()) << szFixture;
-        } catch (const char* szMessage) {
-            EXPECT_GT(std::strlen(szMessage), 10u) << szFixture;
+        } catch (const MediaError& error) {
+            EXPECT_GT(std::strlen(error.what()), 10u) << szFixture;
         }
         EXPECT_EQ(FileContent(input), before) << szFixture;
     }

@@ -121,4 +121,22 @@ TEST(WholeLength, SlidesChangeEveryTwoSeconds)
         EXPECT_NEAR(changes[i], 2.0 * (i + 1), 1.0 / 15 + 0.001) << "change " << i + 1;
 }
 
+// The sound's last part, shorter than one encoder frame (1024 samples for AAC), is heard too: the
+// output's sound (as the file's edit list gives it) is as long as the input's PCM.
+TEST(WholeLength, SoundKeepsItsLastPartialFrame)
+{
+    const std::string input = FixturePath("odd_size_pcm.avi");
+    const double dIn = PacketSpan(input, LastStreamIndex(input, "audio")).Length();
+    for (const char* szKind : {"mp4", "mov"}) {
+        const std::string output = TempOutputDir() + "/whole_last_frame." + szKind;
+        const CommandResult r =
+            RunCommand({"timeout", "60", TESSALY_CONVERT, "--overwrite", "--kind", szKind, input, output});
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const nlohmann::json probe = ProbeFile(output);
+        const int iAudio = LastStreamIndex(output, "audio");
+        ASSERT_GE(iAudio, 0);
+        EXPECT_NEAR(JsonNumber(probe["streams"][iAudio], "duration"), dIn, 0.005) << szKind;
+    }
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 std::string FixturePath(const std::string& name)
@@ -31,4 +33,18 @@ std::string TempOutputDir()
 {
     static TempDir dir;
     return dir.path.string();
+}
+
+std::string CopyFixture(const std::string& name, const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::copy_file(FixturePath(name), path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ostringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
 }

@@ -1,16 +1,18 @@
 #pragma once
 // The message an engine call throws, for checking error texts.
 
+#include "MediaError.h"
+
 #include <string>
 
-// Runs the action; the thrown const char* message, or "" when nothing was thrown.
+// Runs the action; the thrown error's message, or "" when nothing was thrown.
 template <typename Action>
 std::string ThrownText(Action&& action)
 {
     try {
         action();
-    } catch (const char* szMessage) {
-        return szMessage;
+    } catch (const MediaError& error) {
+        return error.what();
     }
     return "";
 }

@@ -1,0 +1,148 @@
+// Conversions that cannot finish: a full disk, an unwritable place, a kill. They say why, and
+// leave neither a broken file under the output's name nor a damaged one that was there before.
+
+#include "Fixtures.h"
+#include "MediaError.h"
+#include "OutputChecks.h"
+#include "SmallDisk.h"
+#include "StreamEncoder.h"
+#include "ToolRuns.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string szOldContent = "the file that was here before";
+
+std::string FaultPath(const std::string& name)
+{
+    return TempOutputDir() + "/fault_" + name;
+}
+
+// An output name that already holds a file of its own.
+std::string ExistingOutput(const std::string& path)
+{
+    std::ofstream(path, std::ios::binary) << szOldContent;
+    return path;
+}
+
+bool Exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+// A disk that fills while the pictures are written: the writer's reason reaches the user, and
+// the earlier file under the name is still there.
+TEST(ConvertFaults, ADiskFullOfPicturesFailsWithTheReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    SmallDisk disk(FaultPath("data_disk"), "size=120k");
+    ASSERT_TRUE(disk.bMounted);
+    const std::string output = ExistingOutput(disk.dir + "/full.mp4");
+    const CommandResult r =
+        RunTool({"--quiet", "--overwrite", "--kind", "mp4", "--video-bitrate", "1000000", FixturePath("h264_aac_25.mp4"),
+                 output});
+    EXPECT_EQ(r.iExitCode, 1) << r.output;
+    EXPECT_EQ(r.output.rfind("tessaly-convert: Can't ", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(": No space left on device ("), std::string::npos) << r.output;
+    EXPECT_EQ(FileContent(output), szOldContent);
+    EXPECT_FALSE(Exists(output + ".part"));
+}
+
+// Every picture is written, and the disk is full when the index should follow: the session
+// does not finish, says why, and keeps the file that was there.
+TEST(ConvertFaults, ADiskFullAtTheIndexFailsOnFinishing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    SmallDisk disk(FaultPath("index_disk"), "size=2m");
+    ASSERT_TRUE(disk.bMounted);
+    const std::string output = ExistingOutput(disk.dir + "/full.3gp");
+    StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), output.c_str(), ParamsForKind(OUTPUT_3GP),
+                          wxRect(0, 0, 320, 240), 0.0, 0.0);
+    while (!encoder.IsEnded())
+        encoder.Encode();
+    FillDisk(disk.dir, 0);
+    try {
+        encoder.Finish();
+        ADD_FAILURE() << "finished on a full disk";
+    } catch (const MediaError& error) {
+        EXPECT_STREQ(error.what(), "Can't finish the output file.");
+        EXPECT_EQ(error.Code(), AVERROR(ENOSPC));
+        EXPECT_EQ(error.File(), output + ".part");
+    }
+    EXPECT_EQ(FileContent(output), szOldContent);
+    EXPECT_FALSE(Exists(output + ".part"));
+}
+
+// Places the output cannot go: the message names the cause, and nothing is written.
+TEST(ConvertFaults, AnOutputThatCannotBeCreatedSaysWhy)
+{
+    const std::string readOnly = FaultPath("read_only");
+    // Root writes through any permission: a read-only mount refuses even root.
+    std::unique_ptr<SmallDisk> disk;
+    std::string readOnlyReason = "Permission denied";
+    if (geteuid() == 0) {
+        disk = std::make_unique<SmallDisk>(readOnly, "ro,size=64k");
+        ASSERT_TRUE(disk->bMounted);
+        readOnlyReason = "Read-only file system";
+    } else {
+        std::filesystem::create_directory(readOnly);
+        chmod(readOnly.c_str(), 0555);
+    }
+    const std::string folder = FaultPath("existing_folder");
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {FaultPath("missing_folder/x.3gp"), "No such file or directory"},
+        {readOnly + "/x.3gp", readOnlyReason},
+        {folder, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r = RunTool({"--quiet", "--overwrite", FixturePath("tiny_clip.mp4"), c.output});
+        EXPECT_EQ(r.iExitCode, 1) << r.output;
+        EXPECT_EQ(r.output, "tessaly-convert: Can't create output stream with this parameters.: " + c.reason + " (" +
+                                c.output + ")\n");
+        EXPECT_FALSE(Exists(c.output + ".part")) << c.output;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// A name is a file name, colons and all, on the output side too.
+TEST(ConvertFaults, AnOutputNameWithAColonIsAFileName)
+{
+    const std::string output = FaultPath("Movie: Part 1.3gp");
+    const CommandResult r = RunTool({"--quiet", FixturePath("tiny_clip.mp4"), output});
+    EXPECT_EQ(r.iExitCode, 0) << r.output;
+    EXPECT_GT(MeasureStream(output, "v:0").iFrames, 0);
+    EXPECT_FALSE(Exists(output + ".part"));
+}
+
+// Killed outright, the tool cannot finish anything: only the .part file is left, plainly
+// incomplete, and the earlier file under the name is untouched.
+TEST(ConvertFaults, AKilledConversionLeavesOnlyThePartFile)
+{
+    const std::string input = FaultPath("long.mp4");
+    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                "testsrc2=size=640x480:rate=30:duration=60", "-c:v", "libx264", "-preset", "ultrafast", input});
+    const std::string output = ExistingOutput(FaultPath("killed.3gp"));
+    const CommandResult r = SignalledRun({"--overwrite", input, output}, SIGKILL);
+    EXPECT_EQ(r.iExitCode, 128 + SIGKILL) << r.output;
+    EXPECT_EQ(FileContent(output), szOldContent);
+    EXPECT_TRUE(Exists(output + ".part"));
+}
+
+} // namespace
