@@ -76,6 +76,10 @@ AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     p->framerate = AVRational{iFps, 1};
     p->gop_size = iGopSize;
     p->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Coefficients quantised for the least error at their bits (trellis): the same stream
+    // syntax, sharper at phone rates. It costs a few percent of the processor time, all of it
+    // on the thread that encodes (a 720p conversion to QCIF takes about a fifth longer).
+    p->trellis = 1;
     SetRateControl(p, eCodecId, iBitrate, iFps);
     if (bGlobalHeader)
         p->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -3,6 +3,7 @@
 #include "InputStream.h"
 #include "MediaError.h"
 #include "PictureFilter.h"
+#include "ScaleFilters.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -66,11 +67,13 @@ wxImage FrameGrabber::GrabImage(double seconds)
             // Scaled to the shape shown, then turned upright; the colours by the picture's own
             // matrix and range.
             const bool bTurned = info.orientation.bTranspose;
-            const std::string size = bTurned ? std::to_string(info.iHeight) + ":" + std::to_string(info.iWidth)
-                                             : std::to_string(info.iWidth) + ":" + std::to_string(info.iHeight);
+            const bool bHdr = IsHighDynamicRange(frame->color_trc);
             m_pFilter = std::make_unique<PictureFilter>(
                 tFilterInput{info.iStoredWidth, info.iStoredHeight, info.ePixelFormat, AVRational{1, 1}},
-                EightBitsFirst(info.ePixelFormat) + "scale=" + size + ":flags=bicubic,format=rgb24," +
+                // HDR keeps its depth for the tone mapping.
+                (bHdr ? std::string() : EightBitsFirst(info.ePixelFormat)) +
+                    ScaleFilters(bTurned ? info.iHeight : info.iWidth, bTurned ? info.iWidth : info.iHeight, "bicubic",
+                                 AV_PIX_FMT_RGB24, bHdr) +
                     OrientationFilters(info.orientation) + "format=rgb24");
         }
         const FramePtr rgb = m_pFilter->Filter(*frame);

@@ -1,6 +1,7 @@
 #include "FrameProcessingEngine.h"
 
 #include "MediaError.h"
+#include "ScaleFilters.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -17,10 +18,9 @@ tPictureLayout WholePicture(const ConvertParams& params)
     return layout;
 }
 
-bool IsRgb(AVPixelFormat eFormat)
+tFilterInput StoredPicture(const tMediaInfo& input)
 {
-    const AVPixFmtDescriptor* pDescriptor = av_pix_fmt_desc_get(eFormat);
-    return pDescriptor && (pDescriptor->flags & AV_PIX_FMT_FLAG_RGB);
+    return tFilterInput{input.iStoredWidth, input.iStoredHeight, input.ePixelFormat, AVRational{1, 1}};
 }
 } // namespace
 
@@ -31,9 +31,8 @@ FrameProcessingEngine::FrameProcessingEngine(const ConvertParams& params)
 
 FrameProcessingEngine::FrameProcessingEngine(const tMediaInfo& input, const tPictureLayout& layout,
                                              AVPixelFormat eDstFormat)
-    : m_iSrcWidth(input.iStoredWidth), m_iSrcHeight(input.iStoredHeight), m_eSrcFormat(input.ePixelFormat),
-      m_filter(tFilterInput{input.iStoredWidth, input.iStoredHeight, input.ePixelFormat, AVRational{1, 1}},
-               FilterChain(input, layout, eDstFormat))
+    : m_input(input), m_layout(layout), m_eDstFormat(eDstFormat),
+      m_pFilter(std::make_unique<PictureFilter>(StoredPicture(input), FilterChain(false)))
 {
 }
 
@@ -48,27 +47,24 @@ tMediaInfo FrameProcessingEngine::PlainSource(const ConvertParams& params)
     return info;
 }
 
-std::string FrameProcessingEngine::FilterChain(const tMediaInfo& input, const tPictureLayout& layout,
-                                               AVPixelFormat eDstFormat)
+std::string FrameProcessingEngine::FilterChain(bool bHdr) const
 {
-    const char* szDstFormat = av_get_pix_fmt_name(eDstFormat);
+    const tPictureLayout& layout = m_layout;
+    const char* szDstFormat = av_get_pix_fmt_name(m_eDstFormat);
     if (!szDstFormat || layout.iScaledWidth < 1 || layout.iScaledHeight < 1)
         throw MediaError("Can't initialize converting context.");
     const auto number = [](int i) { return std::to_string(i); };
     std::string chain;
     const tPictureRect& s = layout.source;
-    if (!(s == tPictureRect{0, 0, input.iStoredWidth, input.iStoredHeight}))
+    if (!(s == tPictureRect{0, 0, m_input.iStoredWidth, m_input.iStoredHeight}))
         chain += "crop=" + number(s.width) + ":" + number(s.height) + ":" + number(s.x) + ":" + number(s.y) +
                  ":exact=1,";
     // Area averaging where the picture shrinks (sharp and free of aliasing from 4K to QCIF),
-    // bicubic where it grows. The input's own matrix and range come with each picture; the
-    // output codecs mean BT.601, and limited range for YUV.
+    // bicubic where it grows.
     const bool bShrinks = layout.iScaledWidth <= s.width && layout.iScaledHeight <= s.height;
-    chain += "scale=" + number(layout.iScaledWidth) + ":" + number(layout.iScaledHeight) +
-             ":flags=" + (bShrinks ? "area" : "bicubic") + ":out_color_matrix=bt601" +
-             (IsRgb(eDstFormat) ? "" : ":out_range=tv") + ",format=" + szDstFormat + ",";
+    chain += ScaleFilters(layout.iScaledWidth, layout.iScaledHeight, bShrinks ? "area" : "bicubic", m_eDstFormat, bHdr);
     // Turned after scaling, where the picture is smallest.
-    chain += OrientationFilters(input.orientation);
+    chain += OrientationFilters(m_input.orientation);
     const tPictureRect& c = layout.content;
     if (!(c == tPictureRect{0, 0, layout.iOutWidth, layout.iOutHeight}))
         chain += "pad=" + number(layout.iOutWidth) + ":" + number(layout.iOutHeight) + ":" + number(c.x) + ":" +
@@ -78,14 +74,25 @@ std::string FrameProcessingEngine::FilterChain(const tMediaInfo& input, const tP
     return chain;
 }
 
+PictureFilter& FrameProcessingEngine::FilterFor(const AVFrame& frame)
+{
+    const bool bHdr = IsHighDynamicRange(frame.color_trc);
+    if (bHdr != m_bHdr) {
+        m_pFilter = std::make_unique<PictureFilter>(StoredPicture(m_input), FilterChain(bHdr));
+        m_bHdr = bHdr;
+    }
+    return *m_pFilter;
+}
+
 FramePtr FrameProcessingEngine::ProcessFrame(const AVFrame* frame)
 {
     if (!frame)
         throw MediaError("Pointer to frame is zero.");
-    if ((frame->width != 0 && frame->width != m_iSrcWidth) || (frame->height != 0 && frame->height != m_iSrcHeight) ||
-        (frame->format >= 0 && frame->format != m_eSrcFormat))
+    if ((frame->width != 0 && frame->width != m_input.iStoredWidth) ||
+        (frame->height != 0 && frame->height != m_input.iStoredHeight) ||
+        (frame->format >= 0 && frame->format != m_input.ePixelFormat))
         throw MediaError("Can't convert input frame to RGB colorspace.");
-    FramePtr pResult = m_filter.Filter(*frame);
+    FramePtr pResult = FilterFor(*frame).Filter(*frame);
     if (!pResult)
         throw MediaError("Can't convert from RGB colorspace to output colorspace.");
     return pResult;

@@ -1,11 +1,13 @@
 #pragma once
 // Turns decoded input pictures into output pictures: the part of the picture that is kept is
-// scaled with the input's colours to the output size, turned upright and placed in the
-// output picture, all in one libavfilter chain.
+// scaled with the input's colours to the output size (HDR tone-mapped to SDR), turned upright
+// and placed in the output picture, all in one libavfilter chain.
 
 #include "AVFrameConverter.h"
 #include "PictureFilter.h"
 #include "PictureLayout.h"
+
+#include <memory>
 
 class FrameProcessingEngine {
 public:
@@ -27,10 +29,14 @@ protected:
     static tMediaInfo PlainSource(const ConvertParams& params);
 
 private:
-    static std::string FilterChain(const tMediaInfo& input, const tPictureLayout& layout, AVPixelFormat eDstFormat);
+    // The whole chain, for pictures of standard or of high dynamic range.
+    std::string FilterChain(bool bHdr) const;
+    // The chain for the dynamic range of the pictures that come, made anew when it changes.
+    PictureFilter& FilterFor(const AVFrame& frame);
 
-    int m_iSrcWidth;
-    int m_iSrcHeight;
-    AVPixelFormat m_eSrcFormat;
-    PictureFilter m_filter;
+    tMediaInfo m_input;
+    tPictureLayout m_layout;
+    AVPixelFormat m_eDstFormat;
+    bool m_bHdr = false;
+    std::unique_ptr<PictureFilter> m_pFilter;
 };

@@ -62,6 +62,30 @@ TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
     }
 }
 
+// PQ and HLG pictures are shown tone-mapped to SDR, as ffmpeg's own tone mapping shows them
+// (and as the conversion writes them); judged in the middle of each of their bars.
+TEST(FrameGrabber, HdrPicturesAreToneMapped)
+{
+    const struct {
+        const char* szName;
+        int iBars;
+    } inputs[] = {{"hdr_bars_pq.mp4", 4}, {"hdr_bars_hlg.mov", 4}, {"gst_hdr_hlg.mkv", 7}};
+    for (const auto& input : inputs) {
+        const tShownPicture shown = ShownPicture(FixturePath(input.szName), 0.5, FFMPEG_TONE_MAP);
+        ASSERT_FALSE(shown.Empty()) << input.szName;
+        FrameGrabber grabber(FixturePath(input.szName));
+        const wxBitmap bitmap = grabber.GrabFrame(0.5);
+        ASSERT_TRUE(bitmap.IsOk()) << input.szName;
+        const tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
+        ASSERT_EQ(grabbed.iWidth, shown.iWidth);
+        for (int i = 0; i < input.iBars; ++i) {
+            const tRegion bar = shown.Whole().Around((i + 0.5) / input.iBars, 1.0 / 3, 1.0 / 32);
+            EXPECT_LE(ColourDistance(shown.Mean(bar), grabbed.Mean(bar)), 12.0)
+                << input.szName << " bar " << i << ": " << grabbed.Mean(bar) << " for " << shown.Mean(bar);
+        }
+    }
+}
+
 TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
 {
     FrameGrabber grabber(FixturePath("h264_aac_25.mp4"));

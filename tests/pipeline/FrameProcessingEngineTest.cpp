@@ -110,3 +110,22 @@ TEST(FrameProcessingEngine, RgbSourcesAndDestinations)
     FrameProcessingEngine fromRgb({32, 24, RGB, 176, 144, YUV});
     EXPECT_EQ(ToRgb(*fromRgb.ProcessFrame(pRgb.get())).CountOff(0, 0, 176, 144, BLUE), 0);
 }
+
+// Each picture is tone-mapped by its own transfer: a PQ picture between SDR ones comes out near
+// white (its code 180 is about 1000 cd/m2, the peak the curve assumes without mastering data),
+// the SDR ones as before.
+TEST(FrameProcessingEngine, EachPictureIsToneMappedByItsOwnTransfer)
+{
+    const FramePtr pSdr = MakePicture(64, 48, YUV, {180, 128, 128});
+    const FramePtr pPq = MakePicture(64, 48, YUV, {180, 128, 128});
+    pPq->color_trc = AVCOL_TRC_SMPTE2084;
+    pPq->color_primaries = AVCOL_PRI_BT2020;
+    pPq->colorspace = AVCOL_SPC_BT2020_NCL;
+    FrameProcessingEngine engine({64, 48, YUV, 32, 24, YUV});
+    const RgbPicture before = ToRgb(*engine.ProcessFrame(pSdr.get()));
+    const RgbPicture mapped = ToRgb(*engine.ProcessFrame(pPq.get()));
+    const RgbPicture after = ToRgb(*engine.ProcessFrame(pSdr.get()));
+    EXPECT_EQ(before.CountOff(0, 0, 32, 24, {191, 191, 191}, 2), 0);
+    EXPECT_EQ(mapped.CountOff(0, 0, 32, 24, {255, 255, 255}, 6), 0);
+    EXPECT_EQ(after.pixels, before.pixels);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -233,5 +234,88 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PictureGeometryColours,
                              const std::string name = info.param.szFixture;
                              return name.substr(0, name.find('.'));
                          });
+
+struct tHdrCase {
+    const char* szFixture;
+    int iBars; // upright bars of equal width, all of them crossing the picture's upper third
+};
+
+void PrintTo(const tHdrCase& c, std::ostream* out)
+{
+    *out << c.szFixture;
+}
+
+// The middle of each bar.
+std::vector<tRegion> BarMiddles(const tShownPicture& picture, int iBars)
+{
+    std::vector<tRegion> middles;
+    for (int i = 0; i < iBars; ++i)
+        middles.push_back(picture.Whole().Around((i + 0.5) / iBars, 1.0 / 3, 1.0 / 32));
+    return middles;
+}
+
+class PictureGeometryHdr : public ::testing::TestWithParam<tHdrCase> {};
+
+// PQ and HLG pictures come out tone-mapped to SDR as ffmpeg's own tone mapping shows them, in
+// BT.601 limited range, and the output says nothing of PQ or HLG.
+TEST_P(PictureGeometryHdr, ToneMappedAsFfmpegDoes)
+{
+    const tHdrCase& c = GetParam();
+    const std::string ours = MakeOutput(c.szFixture, "", Maker::Tool);
+    const std::string theirs =
+        MakeOutput(c.szFixture, "", Maker::Ffmpeg, FFMPEG_TONE_MAP + ",scale=out_color_matrix=bt601:out_range=tv");
+    ASSERT_FALSE(ours.empty() || theirs.empty());
+    const tShownPicture shown = ShownPicture(ours, SHOWN_AT), oracle = ShownPicture(theirs, SHOWN_AT);
+    ASSERT_EQ(shown.iWidth, OUT_W);
+    ASSERT_EQ(oracle.iWidth, OUT_W);
+    const std::vector<tRegion> bars = BarMiddles(shown, c.iBars);
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_LE(ColourDistance(shown.Mean(bars[i]), oracle.Mean(bars[i])), 12)
+            << "bar " << i << ": " << shown.Mean(bars[i]) << ", ffmpeg makes " << oracle.Mean(bars[i]);
+    const nlohmann::json probe = ProbeFile(ours);
+    ASSERT_FALSE(probe.is_null());
+    const std::string transfer = probe["streams"][0].value("color_transfer", "");
+    EXPECT_TRUE(transfer != "smpte2084" && transfer != "arib-std-b67") << transfer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PictureGeometryHdr,
+                         ::testing::Values(tHdrCase{"hdr_bars_pq.mp4", 4}, tHdrCase{"hdr_bars_hlg.mov", 4},
+                                           tHdrCase{"gst_hdr_hlg.mkv", 7}),
+                         [](const ::testing::TestParamInfo<tHdrCase>& info) {
+                             const std::string name = info.param.szFixture;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// The same without ffmpeg's tone mapping as the judge. The bars were white at 100 cd/m2 (SDR's
+// white), dark grey, green and red. The white becomes a neutral grey in SDR's upper half (the
+// curve keeps room above it for highlights up to the mastering peak); against the PQ or HLG code
+// shown as it is, PQ's dark grey is darker and the colours keep their saturation (BT.2020
+// primaries read as BT.709 wash them out).
+TEST(PictureGeometry, HdrWhiteGreyAndColoursAreShownPlausibly)
+{
+    const auto saturation = [](const tColour& c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    };
+    for (const char* szFixture : {"hdr_bars_pq.mp4", "hdr_bars_hlg.mov"}) {
+        SCOPED_TRACE(szFixture);
+        const std::string output = MakeOutput(szFixture, "", Maker::Tool);
+        ASSERT_FALSE(output.empty());
+        const tShownPicture shown = ShownPicture(output, SHOWN_AT);
+        const tShownPicture code = ShownPicture(FixturePath(szFixture), SHOWN_AT);
+        ASSERT_EQ(shown.iWidth, OUT_W);
+        ASSERT_FALSE(code.Empty());
+        const std::vector<tRegion> bars = BarMiddles(shown, 4), codeBars = BarMiddles(code, 4);
+        const tColour white = shown.Mean(bars[0]);
+        EXPECT_LE(saturation(white), 8) << white;
+        EXPECT_TRUE(white.g >= 128 && white.g <= 210) << white;
+        if (std::string(szFixture).find("pq") != std::string::npos) {
+            EXPECT_LT(shown.Mean(bars[1]).g, code.Mean(codeBars[1]).g - 8)
+                << shown.Mean(bars[1]) << ", the code shows " << code.Mean(codeBars[1]);
+        }
+        for (const int i : {2, 3})
+            EXPECT_GE(saturation(shown.Mean(bars[i])), saturation(code.Mean(codeBars[i])) + 20)
+                << "bar " << i << ": " << shown.Mean(bars[i]) << ", the code shows " << code.Mean(codeBars[i]);
+    }
+}
 
 } // namespace

@@ -65,14 +65,17 @@ tRegion tShownPicture::ContentBox(int iBlack) const
     return box.x1 > box.x0 && box.y1 > box.y0 ? box : tRegion{};
 }
 
-tShownPicture ShownPicture(const std::string& path, double seconds)
+tShownPicture ShownPicture(const std::string& path, double seconds, const std::string& filters)
 {
     static int iCount = 0;
     const std::string ppm = TempOutputDir() + "/shown" + std::to_string(++iCount) + ".ppm";
     tShownPicture picture;
-    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss",
-                                        std::to_string(seconds), "-frames:v", "1", "-c:v", "ppm", "-pix_fmt", "rgb24", "-f", "image2",
-                                        ppm});
+    std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss",
+                                        std::to_string(seconds), "-frames:v", "1"};
+    if (!filters.empty())
+        command.insert(command.end(), {"-vf", filters});
+    command.insert(command.end(), {"-pix_fmt", "rgb24", "-c:v", "ppm", "-f", "image2", ppm});
+    const CommandResult r = RunCommand(command);
     if (r.iExitCode != 0)
         return picture;
     std::ifstream in(ppm, std::ios::binary);

@@ -34,8 +34,13 @@ struct tShownPicture {
     tRegion ContentBox(int iBlack = 40) const;
 };
 
-// The file's picture at `seconds` as ffmpeg shows it; empty on failure.
-tShownPicture ShownPicture(const std::string& path, double seconds);
+// The file's picture at `seconds` as ffmpeg shows it, through the filters when given; empty on failure.
+tShownPicture ShownPicture(const std::string& path, double seconds, const std::string& filters = "");
+
+// ffmpeg's own way from PQ or HLG to SDR (light at 100 cd/m2 for SDR white, BT.709 primaries,
+// hable's curve keeping hues), to BT.709 limited range tagged as such.
+inline const std::string FFMPEG_TONE_MAP = "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
+                                           "tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p";
 
 // Largest difference of one channel.
 double ColourDistance(const tColour& a, const tColour& b);
