@@ -4,16 +4,14 @@
 
 #include "FrameProcessingEngine.h"
 
-#include <wx/gdicmn.h>
-
 class CropEngine : public FrameProcessingEngine {
 public:
     // cropRect: the part of the picture to keep, in pixels of the picture as shown (upright,
     // square pixels: tMediaInfo's iWidth x iHeight). dOutPixelAspect: the shape of an output
     // pixel as players show it. A rectangle that is empty or reaches outside the picture
     // throws "Can't convert from RGB colorspace to output colorspace.".
-    CropEngine(const tMediaInfo& input, const wxRect& cropRect, int iOutWidth, int iOutHeight,
+    CropEngine(const tMediaInfo& input, const tPictureRect& cropRect, int iOutWidth, int iOutHeight,
                double dOutPixelAspect, enumPictureFit eFit);
     // An upright, square-pixel source, stretched.
-    CropEngine(const ConvertParams& params, const wxRect& cropRect);
+    CropEngine(const ConvertParams& params, const tPictureRect& cropRect);
 };

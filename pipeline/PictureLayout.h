@@ -4,17 +4,7 @@
 
 #include "CodecParams.h"
 #include "MediaInfo.h"
-
-struct tPictureRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const tPictureRect& other) const
-    {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-};
+#include "PictureRect.h"
 
 struct tPictureLayout {
     tPictureRect source;    // the part of the stored picture that is shown, in stored pixels

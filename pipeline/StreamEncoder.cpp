@@ -35,7 +35,7 @@ tOutputTags KeptTags(const InputStream& input)
 } // namespace
 
 StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params,
-                             const wxRect& cropRect, double startTime, double endTime, int audioTrack)
+                             const tPictureRect& cropRect, double startTime, double endTime, int audioTrack)
     : m_dStartTime(startTime), m_dEndTime(endTime)
 {
     // Nothing converted yet: on a failure the members take the .part file with them.
@@ -43,7 +43,7 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
     PositionInputs();
 }
 
-void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
+void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecParams params, const tPictureRect& cropRect,
                          int audioTrack)
 {
     if (params.bAudioEnabled) {

@@ -4,8 +4,7 @@
 
 #include "CodecParams.h"
 #include "FFmpegPtr.h"
-
-#include <wx/gdicmn.h>
+#include "PictureRect.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +26,7 @@ public:
     // A track that is missing or cannot be decoded leaves the output without audio.
     // The output is written as outputPath + ".part" until Finish. Throws MediaError on failure;
     // nothing is then left behind.
-    StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
+    StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const tPictureRect& cropRect,
                   double startTime, double endTime, int audioTrack = 0);
     // Finishes the output as Finish does, unless it was: a failure then goes unreported and
     // leaves no file. After a step that failed the output is dropped: the .part file goes, and
@@ -61,7 +60,7 @@ private:
     enum { AUDIO_CHUNK_BYTES = 8192 };
 
     static void ApplyOutputLimits(tCodecParams& params);
-    void Open(const char* inputPath, const char* outputPath, tCodecParams params, const wxRect& cropRect,
+    void Open(const char* inputPath, const char* outputPath, tCodecParams params, const tPictureRect& cropRect,
               int audioTrack);
     void PositionInputs();
     void Step();

@@ -9,8 +9,6 @@
 #include "StreamEncoder.h"
 #include "Utilities.h"
 
-#include <wx/debug.h>
-
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -294,15 +292,15 @@ void CheckDistinctFiles(const std::string& input, const std::string& output)
 }
 
 // The crop rectangle in input pixels; the whole picture unless one was asked for.
-wxRect CropRectangle(const tOptions& options)
+tPictureRect CropRectangle(const tOptions& options)
 {
     const InputStream probe(options.input.c_str(), false, false);
     const tMediaInfo info = probe.GetInfo();
     if (info.iWidth <= 0 || info.iHeight <= 0)
         throw MediaError("Input stream not contain video.", probe.GetVideoProblem(), options.input);
     if (!options.bCrop)
-        return wxRect(0, 0, info.iWidth, info.iHeight);
-    const wxRect crop(options.piCrop[0], options.piCrop[1], options.piCrop[2], options.piCrop[3]);
+        return tPictureRect{0, 0, info.iWidth, info.iHeight};
+    const tPictureRect crop{options.piCrop[0], options.piCrop[1], options.piCrop[2], options.piCrop[3]};
     if (crop.width < 1 || crop.height < 1 || crop.x < 0 || crop.y < 0 || crop.x > info.iWidth - crop.width ||
         crop.y > info.iHeight - crop.height)
         throw MediaError("the crop rectangle does not lie inside the " + std::to_string(info.iWidth) + "x" +
@@ -416,7 +414,7 @@ int Convert(const tOptions& options)
     const auto start = Clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
-    const wxRect crop = CropRectangle(options);
+    const tPictureRect crop = CropRectangle(options);
     ReportCutShort(options.input);
     const SizeBudget budget = PlanSize(options);
     if (!budget.Fits())
@@ -462,9 +460,7 @@ int Convert(const tOptions& options)
 
 int main(int argc, char** argv)
 {
-    // No window to show toolkit assertions in, and the libraries' own diagnostics are not ours
-    // to print: failures surface as our own messages.
-    wxSetAssertHandler(nullptr);
+    // The libraries' own diagnostics are not ours to print: failures surface as our own messages.
     av_log_set_level(AV_LOG_QUIET);
     tOptions options;
     try {

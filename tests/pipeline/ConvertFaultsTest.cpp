@@ -70,7 +70,7 @@ TEST(ConvertFaults, ADiskFullAtTheIndexFailsOnFinishing)
     ASSERT_TRUE(disk.bMounted);
     const std::string output = ExistingOutput(disk.dir + "/full.3gp");
     StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), output.c_str(), ParamsForKind(OUTPUT_3GP),
-                          wxRect(0, 0, 320, 240), 0.0, 0.0);
+                          tPictureRect{0, 0, 320, 240}, 0.0, 0.0);
     while (!encoder.IsEnded())
         encoder.Encode();
     FillDisk(disk.dir, 0);

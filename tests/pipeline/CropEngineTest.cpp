@@ -23,7 +23,7 @@ protected:
     {
         return {320, 240, static_cast<AVPixelFormat>(m_pFrame->format), 176, 144, AV_PIX_FMT_YUV420P};
     }
-    RgbPicture Cropped(const wxRect& rect) const
+    RgbPicture Cropped(const tPictureRect& rect) const
     {
         CropEngine engine(ToQcif(), rect);
         return ToRgb(*engine.ProcessFrame(m_pFrame.get()));
@@ -37,7 +37,7 @@ protected:
 TEST_F(CropEngineTest, CropInsideOneQuadrantFillsThePictureWithItsColour)
 {
     const struct {
-        wxRect rect;
+        tPictureRect rect;
         Rgb colour;
     } cases[] = {
         {{0, 0, 160, 120}, RED},     {{160, 0, 160, 120}, GREEN}, {{0, 120, 160, 120}, BLUE},
@@ -83,9 +83,9 @@ TEST_F(CropEngineTest, WholePictureRectangleIsNoCrop)
 
 TEST_F(CropEngineTest, RectangleWithoutPictureIsRefused)
 {
-    const wxRect rects[] = {{0, 0, 0, 0},      {10, 10, 0, 5},     {300, 0, 100, 100}, {-1, 0, 100, 100},
+    const tPictureRect rects[] = {{0, 0, 0, 0},      {10, 10, 0, 5},     {300, 0, 100, 100}, {-1, 0, 100, 100},
                             {0, -1, 100, 100}, {0, 0, 321, 240},   {0, 200, 10, 41},   {320, 240, 1, 1}};
-    for (const wxRect& rect : rects) {
+    for (const tPictureRect& rect : rects) {
         try {
             CropEngine engine(ToQcif(), rect);
             ADD_FAILURE() << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const wxRect wholePicture320(0, 0, 320, 240);
+const tPictureRect wholePicture320{0, 0, 320, 240};
 
 std::string OutputPath(const std::string& name)
 {
@@ -28,7 +28,7 @@ std::string OutputPath(const std::string& name)
 
 // Runs a whole session; returns the range length it converted.
 double ConvertAll(const std::string& input, const std::string& output, const tCodecParams& params,
-                  const wxRect& crop, double dStart = 0.0, double dEnd = 0.0)
+                  const tPictureRect& crop, double dStart = 0.0, double dEnd = 0.0)
 {
     StreamEncoder encoder(input.c_str(), output.c_str(), params, crop, dStart, dEnd);
     while (!encoder.IsEnded())
@@ -73,7 +73,7 @@ TEST_P(EveryFixtureTo3gp, ConvertsToQcifAt15Fps)
     const tFixtureCase& c = GetParam();
     const std::string output = OutputPath(std::string(c.szFixture) + ".3gp");
     const tCodecParams params = ParamsForKind(OUTPUT_3GP);
-    const double dRange = ConvertAll(FixturePath(c.szFixture), output, params, wxRect(0, 0, c.iWidth, c.iHeight));
+    const double dRange = ConvertAll(FixturePath(c.szFixture), output, params, tPictureRect{0, 0, c.iWidth, c.iHeight});
     const nlohmann::json probe = ProbeFile(output);
     ASSERT_FALSE(probe.is_null());
     EXPECT_EQ(probe["streams"][0]["codec_name"], "h263");
@@ -259,13 +259,13 @@ TEST(StreamEncoderClock, TimestampJumpFallsBackToCountingFrames)
 TEST(StreamEncoderCrop, OneQuadrantFillsThePicture)
 {
     struct {
-        wxRect crop;
+        tPictureRect crop;
         uint8_t r, g, b;
     } const quadrants[] = {
-        {wxRect(0, 0, 160, 120), 255, 0, 0},
-        {wxRect(160, 0, 160, 120), 0, 255, 0},
-        {wxRect(0, 120, 160, 120), 0, 0, 255},
-        {wxRect(160, 120, 160, 120), 255, 255, 255},
+        {tPictureRect{0, 0, 160, 120}, 255, 0, 0},
+        {tPictureRect{160, 0, 160, 120}, 0, 255, 0},
+        {tPictureRect{0, 120, 160, 120}, 0, 0, 255},
+        {tPictureRect{160, 120, 160, 120}, 255, 255, 255},
     };
     for (const auto& q : quadrants) {
         const std::string output = OutputPath("crop_" + std::to_string(q.crop.x) + "_" + std::to_string(q.crop.y) + ".3gp");

@@ -39,7 +39,8 @@ Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& 
 {
     try {
         m_pStreamEncoder = std::make_unique<StreamEncoder>(inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8),
-                                                           params, cropRect, startTime, endTime, audioTrack);
+                                                           params, tPictureRect{cropRect.x, cropRect.y, cropRect.width, cropRect.height},
+                                                           startTime, endTime, audioTrack);
     } catch (const std::exception& error) {
         m_pStreamEncoder.reset();
         Fail(error);
