@@ -1,7 +1,7 @@
 #include "RangeBarCtrl.h"
 
 #include "BuiltinImages.h"
-#include "Utilities.h"
+#include "DurationText.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/module.h>

@@ -1,13 +1,13 @@
 // tessaly-convert: one conversion from the command line, without any window.
 
 #include "CodecParams.h"
+#include "DurationText.h"
 #include "InputStream.h"
 #include "InterruptSignals.h"
 #include "MediaError.h"
 #include "OutputKindRules.h"
 #include "SizeBudget.h"
 #include "StreamEncoder.h"
-#include "Utilities.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -337,7 +337,7 @@ public:
         const double dRemained = iPermille > 0 ? dElapsed * (1000 - iPermille) / iPermille : 0.0;
         std::fprintf(stderr, "\r[%s%s] %3d%%  remaining %-16s", std::string(iFilled, '#').c_str(),
                      std::string(iWidth - iFilled, '.').c_str(), iPermille / 10,
-                     msToString(static_cast<long long>(dRemained * 1000)).utf8_str().data());
+                     msToString(static_cast<long long>(dRemained * 1000)).c_str());
         std::fflush(stderr);
     }
 

@@ -2,7 +2,7 @@
 
 #include "MediaError.h"
 #include "StreamEncoder.h"
-#include "Utilities.h"
+#include "DurationText.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

@@ -1,5 +1,5 @@
 #pragma once
-// File-name and duration helpers shared by the main window, the export dialog and the range bar.
+// File-name helpers shared by the main window and the export dialog.
 
 #include <wx/string.h>
 
@@ -14,5 +14,3 @@ wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext);
 wxString ExtractFileNameFromFullName(const wxString& path);
 // Opens the file in the desktop's default application; does not wait, ignores failures.
 void OpenFileInApplication(const wxString& path);
-// "1h 2m 3s " style duration; zero parts are left out, each part ends with a blank.
-wxString msToString(long long milliseconds);

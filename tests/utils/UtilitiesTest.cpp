@@ -1,3 +1,4 @@
+#include "DurationText.h"
 #include "Utilities.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST(MsToString, FormatsHoursMinutesSecondsWithTrailingBlanks)
         {59999, "59s "},        {86399999, "23h 59m 59s "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(msToString(c.ms), wxString(c.text)) << c.ms;
+        EXPECT_EQ(msToString(c.ms), c.text) << c.ms;
 }
 
 TEST(FileNames, ExtensionRules)

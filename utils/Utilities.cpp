@@ -55,20 +55,3 @@ void OpenFileInApplication(const wxString& path)
     const wchar_t* argv[] = {opener.wc_str(), path.wc_str(), nullptr};
     wxExecute(argv, wxEXEC_ASYNC);
 }
-
-wxString msToString(long long milliseconds)
-{
-    const long long s = milliseconds / 1000;
-    const long long m = s / 60;
-    const long long h = m / 60;
-    const long long sec = s - m * 60;
-    const long long min = m - h * 60;
-    wxString text;
-    if (h != 0)
-        text += wxString::Format("%llih ", h);
-    if (min != 0)
-        text += wxString::Format("%llim ", min);
-    if (sec != 0)
-        text += wxString::Format("%llis ", sec);
-    return text;
-}
