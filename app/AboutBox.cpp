@@ -1,6 +1,6 @@
-#include "AboutBox.h"
+#include "app/AboutBox.h"
 
-#include "ImageViewCtrl.h"
+#include "controls/ImageViewCtrl.h"
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>

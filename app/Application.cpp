@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "app/Application.h"
 
-#include "MainFrame.h"
+#include "app/MainFrame.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>

@@ -1,6 +1,6 @@
-#include "InputDropTarget.h"
+#include "app/InputDropTarget.h"
 
-#include "MainFrame.h"
+#include "app/MainFrame.h"
 
 bool InputDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fileNames)
 {

@@ -1,6 +1,6 @@
-#include "Preferences.h"
+#include "app/Preferences.h"
 
-#include "CodecPropsDlg.h"
+#include "settings/CodecPropsDlg.h"
 
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>

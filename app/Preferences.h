@@ -4,7 +4,7 @@
 // cannot be read, is damaged or was written by something else counts as empty: nothing here
 // shows a message or fails. Every change is written at once.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>

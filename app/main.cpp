@@ -1,4 +1,4 @@
 // The tessaly executable: the toolkit's entry point running Application.
-#include "Application.h"
+#include "app/Application.h"
 
 wxIMPLEMENT_APP(Application);

@@ -1,7 +1,7 @@
 // Decodes a whole file as the conversion session reads it (a video-only and an audio-only
 // input, audio moved while it is not ahead of the video) and prints what came out.
 // audio_bytes counts whole 8192-byte chunks, the last one padded with silence.
-#include "InputStream.h"
+#include "engine/InputStream.h"
 
 #include <chrono>
 #include <cstdio>

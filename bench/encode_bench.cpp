@@ -2,7 +2,7 @@
 // OutputStream, the way a conversion feeds it: audio in 8192-byte blocks whenever it is not
 // ahead of the video. Usage: encode_bench VIDEO.yuv AUDIO.s16 OUT.3gp
 
-#include "OutputStream.h"
+#include "engine/OutputStream.h"
 
 #include <cstdio>
 #include <memory>

@@ -6,8 +6,8 @@
 //   grab_gap - the longest pause of the window's event handling during those grabs
 //   gap   - the longest pause of the window's event handling during a conversion
 // Usage: preview_bench VIDEO OUTPUT.3gp   (prints "name milliseconds" lines)
-#include "MainFrame.h"
-#include "RangeBarCtrl.h"
+#include "app/MainFrame.h"
+#include "controls/RangeBarCtrl.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>

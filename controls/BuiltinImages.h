@@ -1,7 +1,7 @@
 #pragma once
 // The pictures compiled into the program (see artwork/ for their source).
 
-#include "ImageUtils.h"
+#include "controls/ImageUtils.h"
 
 // Range bar: the slider track's left end, tiled middle and right end (4x6, 100x6, 4x6).
 extern const MEM_RAW_IMAGE rbSliderBgLeft;

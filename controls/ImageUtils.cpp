@@ -1,4 +1,4 @@
-#include "ImageUtils.h"
+#include "controls/ImageUtils.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ImageViewCtrl.h"
+#include "controls/ImageViewCtrl.h"
 
 #include <wx/dcclient.h>
 

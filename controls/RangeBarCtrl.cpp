@@ -1,7 +1,7 @@
-#include "RangeBarCtrl.h"
+#include "controls/RangeBarCtrl.h"
 
-#include "BuiltinImages.h"
-#include "DurationText.h"
+#include "controls/BuiltinImages.h"
+#include "utils/DurationText.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/module.h>

@@ -1,6 +1,6 @@
-#include "SelectCropCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
-#include "ImageUtils.h"
+#include "controls/ImageUtils.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

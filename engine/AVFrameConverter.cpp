@@ -1,6 +1,6 @@
-#include "AVFrameConverter.h"
+#include "engine/AVFrameConverter.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Picture size and pixel-format conversion with FFmpeg's scaler.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "AVFrameQueue.h"
+#include "engine/AVFrameQueue.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 bool AVFrameQueue::Put(FramePtr frame)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // First-in-first-out store of decoded pictures; owns what it holds.
 
-#include "FFmpegPtr.h"
-#include "LinkedQueue.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/LinkedQueue.h"
 
 class AVFrameQueue {
 public:

@@ -1,6 +1,6 @@
-#include "AVPacketQueue.h"
+#include "engine/AVPacketQueue.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 bool AVPacketQueue::Put(AVPacket& packet)
 {

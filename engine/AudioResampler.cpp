@@ -1,6 +1,6 @@
-#include "AudioResampler.h"
+#include "engine/AudioResampler.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 #pragma once
 // Sample-rate and channel-count conversion of interleaved signed 16-bit audio.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 #include <cstdint>
 #include <vector>

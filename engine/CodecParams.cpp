@@ -1,4 +1,4 @@
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 const int32_t piAudioBitrates3gp[iCount3gpAudioBitrates] = {4750, 5150, 5900, 6700, 7400, 7950, 10200, 12200};
 const int32_t piVIdeoWidth[iCount3gpResolutions] = {128, 176, 352, 704, 1408};

@@ -1,4 +1,4 @@
-#include "DataQueue.h"
+#include "engine/DataQueue.h"
 
 #include <cstring>
 #include <new>

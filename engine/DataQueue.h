@@ -1,7 +1,7 @@
 #pragma once
 // A run of bytes written in chunks and read back in any size asked for.
 
-#include "LinkedQueue.h"
+#include "engine/LinkedQueue.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "DecodedAudioConverter.h"
+#include "engine/DecodedAudioConverter.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 extern "C" {
 #include <libavutil/opt.h>

@@ -2,7 +2,7 @@
 // Turns decoded audio frames of any sample format and layout into interleaved signed 16-bit
 // samples at a fixed rate and channel count.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "FFMpegEncoder.h"
+#include "engine/FFMpegEncoder.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

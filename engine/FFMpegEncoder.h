@@ -3,9 +3,9 @@
 // stream (index 1). Nothing here throws; failures answer null, false or a negative value, and
 // say why with an AVERROR code (on the handle, or where the call has nowhere else to put it).
 
-#include "CodecParams.h"
-#include "FFmpegPtr.h"
-#include "H263Level.h"
+#include "engine/CodecParams.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/H263Level.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // The stream creators and the container openers of the output writer.
 
-#include "FFMpegEncoder.h"
-#include "H263Level.h"
-#include "OutputKindRules.h"
+#include "engine/FFMpegEncoder.h"
+#include "engine/H263Level.h"
+#include "engine/OutputKindRules.h"
 
 #include <algorithm>
 #include <cstdint>

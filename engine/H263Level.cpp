@@ -1,4 +1,4 @@
-#include "H263Level.h"
+#include "engine/H263Level.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "H264NalUnits.h"
+#include "engine/H264NalUnits.h"
 
 namespace {
 constexpr int kSliceNonIdr = 1;

@@ -1,10 +1,10 @@
-#include "InputStream.h"
+#include "engine/InputStream.h"
 
-#include "FrameRate.h"
-#include "H264NalUnits.h"
-#include "LocalFile.h"
-#include "MediaError.h"
-#include "MediaExtent.h"
+#include "engine/FrameRate.h"
+#include "engine/H264NalUnits.h"
+#include "engine/LocalFile.h"
+#include "engine/MediaError.h"
+#include "engine/MediaExtent.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

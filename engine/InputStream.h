@@ -4,13 +4,13 @@
 // count; pictures in the decoder's pixel format and size. Times are seconds on the file's own
 // time line (container start time included).
 
-#include "AVFrameQueue.h"
-#include "AVPacketQueue.h"
-#include "DataQueue.h"
-#include "DecodedAudioConverter.h"
-#include "FFmpegPtr.h"
-#include "MediaInfo.h"
-#include "TimestampJumps.h"
+#include "engine/AVFrameQueue.h"
+#include "engine/AVPacketQueue.h"
+#include "engine/DataQueue.h"
+#include "engine/DecodedAudioConverter.h"
+#include "engine/FFmpegPtr.h"
+#include "engine/MediaInfo.h"
+#include "engine/TimestampJumps.h"
 
 #include <cstdint>
 #include <deque>

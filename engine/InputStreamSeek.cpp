@@ -1,6 +1,6 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
-#include "InputStream.h"
-#include "MediaError.h"
+#include "engine/InputStream.h"
+#include "engine/MediaError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Leaving out what the caller never shows: pictures on screen at none of the times it takes
 // pictures at, and the filtering a much smaller picture cannot show.
-#include "InputStream.h"
+#include "engine/InputStream.h"
 
-#include "FrameRate.h"
+#include "engine/FrameRate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "LocalFile.h"
+#include "engine/LocalFile.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 #include <cerrno>
 #include <cstring>

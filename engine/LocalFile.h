@@ -2,7 +2,7 @@
 // Inputs are local files only: a name is never an FFmpeg address ("concat:", "http:"), and
 // anything but a regular file (a FIFO, a device, a folder) is refused before it is read.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 #include <string>
 

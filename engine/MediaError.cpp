@@ -1,4 +1,4 @@
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 extern "C" {
 #include <libavutil/error.h>

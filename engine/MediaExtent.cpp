@@ -1,6 +1,6 @@
-#include "MediaExtent.h"
+#include "engine/MediaExtent.h"
 
-#include "LocalFile.h"
+#include "engine/LocalFile.h"
 
 #include <algorithm>
 #include <chrono>

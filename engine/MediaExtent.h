@@ -2,7 +2,7 @@
 // How long an opened input really is: what the container claims, checked against the data
 // the file holds, or measured where the container says nothing.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 struct tMediaExtent {
     double dDuration = 0.0;    // seconds from the start of the media to the end of its last frame

@@ -5,7 +5,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-#include "Orientation.h"
+#include "engine/Orientation.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Orientation.h"
+#include "engine/Orientation.h"
 
 extern "C" {
 #include <libavutil/display.h>

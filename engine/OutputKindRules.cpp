@@ -1,6 +1,6 @@
-#include "OutputKindRules.h"
+#include "engine/OutputKindRules.h"
 
-#include "FFMpegEncoder.h"
+#include "engine/FFMpegEncoder.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 // What the encoders and the container of each output kind accept, so that a value they refuse
 // can be named before any file is opened.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "OutputStream.h"
+#include "engine/OutputStream.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // The output file of a conversion: pictures one at a time, audio in any chunking.
 
-#include "CodecParams.h"
-#include "FFMpegEncoder.h"
+#include "engine/CodecParams.h"
+#include "engine/FFMpegEncoder.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "PartFile.h"
+#include "engine/PartFile.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -1,6 +1,6 @@
-#include "PictureFilter.h"
+#include "engine/PictureFilter.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>

@@ -2,7 +2,7 @@
 // A chain of libavfilter picture filters (crop, turn, scale with colour details, pad,
 // format), fed one picture at a time.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>

@@ -1,4 +1,4 @@
-#include "ScaleFilters.h"
+#include "engine/ScaleFilters.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

@@ -1,4 +1,4 @@
-#include "SizeBudget.h"
+#include "engine/SizeBudget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the video bit rate that keeps it within the record's size limit: the audio keeps its rate,
 // the video gets what is left.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TimestampJumps.h"
+#include "engine/TimestampJumps.h"
 
 #include <algorithm>
 #include <cmath>

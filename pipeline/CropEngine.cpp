@@ -1,4 +1,4 @@
-#include "CropEngine.h"
+#include "pipeline/CropEngine.h"
 
 CropEngine::CropEngine(const tMediaInfo& input, const tPictureRect& cropRect, int iOutWidth, int iOutHeight,
                        double dOutPixelAspect, enumPictureFit eFit)

@@ -2,7 +2,7 @@
 // The frame-processing engine of a conversion: keeps the user's crop rectangle of each
 // picture and places it in the output picture as the picture fit asks.
 
-#include "FrameProcessingEngine.h"
+#include "pipeline/FrameProcessingEngine.h"
 
 class CropEngine : public FrameProcessingEngine {
 public:

@@ -1,7 +1,7 @@
-#include "FrameProcessingEngine.h"
+#include "pipeline/FrameProcessingEngine.h"
 
-#include "MediaError.h"
-#include "ScaleFilters.h"
+#include "engine/MediaError.h"
+#include "engine/ScaleFilters.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

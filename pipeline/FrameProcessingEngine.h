@@ -3,9 +3,9 @@
 // scaled with the input's colours to the output size (HDR tone-mapped to SDR), turned upright
 // and placed in the output picture, all in one libavfilter chain.
 
-#include "AVFrameConverter.h"
-#include "PictureFilter.h"
-#include "PictureLayout.h"
+#include "engine/AVFrameConverter.h"
+#include "engine/PictureFilter.h"
+#include "pipeline/PictureLayout.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "PictureLayout.h"
+#include "pipeline/PictureLayout.h"
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // Where the part of the input picture that the user keeps lands in the output picture:
 // turned upright, in its own shape (fit), cut to the output's shape (fill) or stretched.
 
-#include "CodecParams.h"
-#include "MediaInfo.h"
-#include "PictureRect.h"
+#include "engine/CodecParams.h"
+#include "engine/MediaInfo.h"
+#include "pipeline/PictureRect.h"
 
 struct tPictureLayout {
     tPictureRect source;    // the part of the stored picture that is shown, in stored pixels

@@ -1,11 +1,11 @@
-#include "StreamEncoder.h"
+#include "pipeline/StreamEncoder.h"
 
-#include "AudioResampler.h"
-#include "CropEngine.h"
-#include "InputStream.h"
-#include "MediaError.h"
-#include "OutputStream.h"
-#include "PartFile.h"
+#include "engine/AudioResampler.h"
+#include "pipeline/CropEngine.h"
+#include "engine/InputStream.h"
+#include "engine/MediaError.h"
+#include "engine/OutputStream.h"
+#include "engine/PartFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // One conversion of one time range of an input file into an output file, moved forward
 // one bounded step at a time by its caller.
 
-#include "CodecParams.h"
-#include "FFmpegPtr.h"
-#include "PictureRect.h"
+#include "engine/CodecParams.h"
+#include "engine/FFmpegPtr.h"
+#include "pipeline/PictureRect.h"
 
 #include <cstdint>
 #include <memory>

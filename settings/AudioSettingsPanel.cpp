@@ -1,7 +1,7 @@
-#include "AudioSettingsPanel.h"
+#include "settings/AudioSettingsPanel.h"
 
-#include "LabelledBoxSizer.h"
-#include "SettingsEvents.h"
+#include "settings/LabelledBoxSizer.h"
+#include "settings/SettingsEvents.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

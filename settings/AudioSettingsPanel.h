@@ -2,7 +2,7 @@
 // Audio settings whose sample rate, channel mode and bit rate can be chosen; the bit rates on offer
 // depend on the sample rate and on mono or stereo. User changes send wxAUDIO_SETTINGS_CHANGED.
 
-#include "AudioSettingsTable.h"
+#include "settings/AudioSettingsTable.h"
 
 #include <wx/panel.h>
 

@@ -1,7 +1,7 @@
-#include "AudioSettingsPanel3GP.h"
+#include "settings/AudioSettingsPanel3GP.h"
 
-#include "LabelledBoxSizer.h"
-#include "SettingsEvents.h"
+#include "settings/LabelledBoxSizer.h"
+#include "settings/SettingsEvents.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>

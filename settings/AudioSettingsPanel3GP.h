@@ -2,7 +2,7 @@
 // AMR-NB audio settings (always 8000 Hz mono): one of the eight AMR-NB bit rates, and on or off.
 // User changes send wxAUDIO_SETTINGS_CHANGED.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/panel.h>
 

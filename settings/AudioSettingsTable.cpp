@@ -1,4 +1,4 @@
-#include "AudioSettingsTable.h"
+#include "settings/AudioSettingsTable.h"
 
 #include <algorithm>
 

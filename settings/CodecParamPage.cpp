@@ -1,9 +1,9 @@
-#include "CodecParamPage.h"
+#include "settings/CodecParamPage.h"
 
-#include "AudioSettingsPanel.h"
-#include "PictureFitPanel.h"
-#include "SizeLimitPanel.h"
-#include "VQualitySettingsPanel.h"
+#include "settings/AudioSettingsPanel.h"
+#include "settings/PictureFitPanel.h"
+#include "settings/SizeLimitPanel.h"
+#include "settings/VQualitySettingsPanel.h"
 
 #include <wx/sizer.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The common base of the codec parameter pages: a panel that edits a record it does not own.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/panel.h>
 

@@ -1,12 +1,12 @@
-#include "CodecParamPage3GP.h"
+#include "settings/CodecParamPage3GP.h"
 
-#include "AudioSettingsPanel3GP.h"
-#include "OutputFormatPanel.h"
-#include "PictureFitPanel.h"
-#include "ResolutionPanel3GP.h"
-#include "SettingsEvents.h"
-#include "SizeLimitPanel.h"
-#include "VQualitySettingsPanel.h"
+#include "settings/AudioSettingsPanel3GP.h"
+#include "settings/OutputFormatPanel.h"
+#include "settings/PictureFitPanel.h"
+#include "settings/ResolutionPanel3GP.h"
+#include "settings/SettingsEvents.h"
+#include "settings/SizeLimitPanel.h"
+#include "settings/VQualitySettingsPanel.h"
 
 wxBEGIN_EVENT_TABLE(CodecParamPage3GP, CodecParamPage)
     EVT_RESOLUTION_CHANGED(ID_RESOLUTION_PANEL, CodecParamPage3GP::OnResolutionChanged)

@@ -1,7 +1,7 @@
 #pragma once
 // The settings page of 3GP and 3G2: H.263 video at one of five sizes, AMR-NB audio at 8000 Hz mono.
 
-#include "CodecParamPage.h"
+#include "settings/CodecParamPage.h"
 
 class AudioSettingsPanel3GP;
 class OutputFormatPanel;

@@ -1,13 +1,13 @@
-#include "CodecParamPageGeneral.h"
+#include "settings/CodecParamPageGeneral.h"
 
-#include "AudioSettingsPanel.h"
-#include "AudioSettingsTable.h"
-#include "OutputFormatPanel.h"
-#include "PictureFitPanel.h"
-#include "ResolutionPanel.h"
-#include "SettingsEvents.h"
-#include "SizeLimitPanel.h"
-#include "VQualitySettingsPanel.h"
+#include "settings/AudioSettingsPanel.h"
+#include "settings/AudioSettingsTable.h"
+#include "settings/OutputFormatPanel.h"
+#include "settings/PictureFitPanel.h"
+#include "settings/ResolutionPanel.h"
+#include "settings/SettingsEvents.h"
+#include "settings/SizeLimitPanel.h"
+#include "settings/VQualitySettingsPanel.h"
 
 #include <algorithm>
 

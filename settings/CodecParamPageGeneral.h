@@ -2,7 +2,7 @@
 // What the MP4 and Flash pages share: audio chosen from a table, a free picture size, video
 // quality and a choice among the family's formats.
 
-#include "CodecParamPage.h"
+#include "settings/CodecParamPage.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "CodecParamPageMP4.h"
+#include "settings/CodecParamPageMP4.h"
 
-#include "AudioSettingsTable.h"
+#include "settings/AudioSettingsTable.h"
 
 CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : CodecParamPageGeneral(params, parent)
 {

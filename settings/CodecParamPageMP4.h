@@ -1,7 +1,7 @@
 #pragma once
 // The settings page of MP4, PSP and MOV: MPEG-4 video with AAC audio.
 
-#include "CodecParamPageGeneral.h"
+#include "settings/CodecParamPageGeneral.h"
 
 class CodecParamPageMP4 : public CodecParamPageGeneral {
 public:

@@ -1,6 +1,6 @@
-#include "CodecParamPageSWF.h"
+#include "settings/CodecParamPageSWF.h"
 
-#include "AudioSettingsTable.h"
+#include "settings/AudioSettingsTable.h"
 
 CodecParamPageSWF::CodecParamPageSWF(tCodecParams& params, wxWindow* parent) : CodecParamPageGeneral(params, parent)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The settings page of SWF and FLV: FLV1 video with MP3 audio.
 
-#include "CodecParamPageGeneral.h"
+#include "settings/CodecParamPageGeneral.h"
 
 class CodecParamPageSWF : public CodecParamPageGeneral {
 public:

@@ -1,8 +1,8 @@
-#include "CodecPropsDlg.h"
+#include "settings/CodecPropsDlg.h"
 
-#include "CodecParamPage3GP.h"
-#include "CodecParamPageMP4.h"
-#include "CodecParamPageSWF.h"
+#include "settings/CodecParamPage3GP.h"
+#include "settings/CodecParamPageMP4.h"
+#include "settings/CodecParamPageSWF.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The modal dialog that edits a copy of the output parameters, and the one validation of a record.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/dialog.h>
 

@@ -1,4 +1,4 @@
-#include "LabelledBoxSizer.h"
+#include "settings/LabelledBoxSizer.h"
 
 #include <wx/statbox.h>
 

@@ -1,7 +1,7 @@
-#include "OutputFormatPanel.h"
+#include "settings/OutputFormatPanel.h"
 
-#include "LabelledBoxSizer.h"
-#include "SettingsEvents.h"
+#include "settings/LabelledBoxSizer.h"
+#include "settings/SettingsEvents.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>

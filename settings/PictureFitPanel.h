@@ -2,7 +2,7 @@
 // How the crop rectangle becomes the output picture, as three radio buttons: Fit, Fill, Stretch.
 // User changes send wxPICTURE_FIT_CHANGED.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/panel.h>
 

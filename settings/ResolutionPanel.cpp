@@ -1,7 +1,7 @@
-#include "ResolutionPanel.h"
+#include "settings/ResolutionPanel.h"
 
-#include "LabelledBoxSizer.h"
-#include "SettingsEvents.h"
+#include "settings/LabelledBoxSizer.h"
+#include "settings/SettingsEvents.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>

@@ -2,7 +2,7 @@
 // One of the five H.263 picture sizes that 3GP video allows, as radio buttons.
 // User changes send wxRESOLUTION_CHANGED.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/panel.h>
 

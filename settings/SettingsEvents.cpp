@@ -1,4 +1,4 @@
-#include "SettingsEvents.h"
+#include "settings/SettingsEvents.h"
 
 #include <wx/window.h>
 

@@ -1,7 +1,7 @@
-#include "SizeLimitPanel.h"
+#include "settings/SizeLimitPanel.h"
 
-#include "LabelledBoxSizer.h"
-#include "SettingsEvents.h"
+#include "settings/LabelledBoxSizer.h"
+#include "settings/SettingsEvents.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

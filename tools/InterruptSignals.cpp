@@ -1,4 +1,4 @@
-#include "InterruptSignals.h"
+#include "tools/InterruptSignals.h"
 
 volatile std::sig_atomic_t InterruptSignals::s_iSignal = 0;
 

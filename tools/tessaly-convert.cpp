@@ -1,13 +1,13 @@
 // tessaly-convert: one conversion from the command line, without any window.
 
-#include "CodecParams.h"
-#include "DurationText.h"
-#include "InputStream.h"
-#include "InterruptSignals.h"
-#include "MediaError.h"
-#include "OutputKindRules.h"
-#include "SizeBudget.h"
-#include "StreamEncoder.h"
+#include "engine/CodecParams.h"
+#include "utils/DurationText.h"
+#include "engine/InputStream.h"
+#include "tools/InterruptSignals.h"
+#include "engine/MediaError.h"
+#include "engine/OutputKindRules.h"
+#include "engine/SizeBudget.h"
+#include "pipeline/StreamEncoder.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -1,4 +1,4 @@
-#include "DurationText.h"
+#include "utils/DurationText.h"
 
 std::string msToString(long long milliseconds)
 {

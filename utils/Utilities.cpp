@@ -1,4 +1,4 @@
-#include "Utilities.h"
+#include "utils/Utilities.h"
 
 #include <wx/utils.h>
 

@@ -1,6 +1,6 @@
-#include "BackgroundGrabber.h"
+#include "pipeline/gui/BackgroundGrabber.h"
 
-#include "FrameGrabber.h"
+#include "pipeline/gui/FrameGrabber.h"
 
 #include <wx/image.h>
 

@@ -1,8 +1,8 @@
-#include "Exporter.h"
+#include "pipeline/gui/Exporter.h"
 
-#include "MediaError.h"
-#include "StreamEncoder.h"
-#include "DurationText.h"
+#include "engine/MediaError.h"
+#include "pipeline/StreamEncoder.h"
+#include "utils/DurationText.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The modal progress dialog under which one conversion runs, step by step from a timer.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/dialog.h>
 #include <wx/longlong.h>

@@ -1,9 +1,9 @@
-#include "FrameGrabber.h"
+#include "pipeline/gui/FrameGrabber.h"
 
-#include "InputStream.h"
-#include "MediaError.h"
-#include "PictureFilter.h"
-#include "ScaleFilters.h"
+#include "engine/InputStream.h"
+#include "engine/MediaError.h"
+#include "engine/PictureFilter.h"
+#include "engine/ScaleFilters.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

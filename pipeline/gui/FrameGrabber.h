@@ -1,7 +1,7 @@
 #pragma once
 // Still pictures of an input video for the preview, at any time, in any order.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

@@ -1,6 +1,6 @@
-#include "DialogScript.h"
+#include "tests/app/DialogScript.h"
 
-#include "GuiTest.h"
+#include "tests/gui/GuiTest.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>

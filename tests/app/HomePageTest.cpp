@@ -1,5 +1,5 @@
 // Where the home page setting leads.
-#include "HomePage.h"
+#include "app/HomePage.h"
 
 #include <gtest/gtest.h>
 

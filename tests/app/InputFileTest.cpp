@@ -1,13 +1,13 @@
 // Opening an input: its properties, the first preview, the time line; refusals; the preview
 // following the current-time arrow; zoom.
-#include "CaptionPattern.h"
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "MainWindowFixture.h"
-#include "Oracle.h"
-#include "PreviewCheck.h"
-#include "RangeBarCtrl.h"
-#include "SelectCropCtrl.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/Oracle.h"
+#include "tests/app/PreviewCheck.h"
+#include "controls/RangeBarCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

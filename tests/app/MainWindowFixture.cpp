@@ -1,9 +1,9 @@
-#include "MainWindowFixture.h"
+#include "tests/app/MainWindowFixture.h"
 
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "RangeBarCtrl.h"
-#include "SelectCropCtrl.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "controls/RangeBarCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

@@ -1,9 +1,9 @@
 #pragma once
 // A real main window on the screen, driven through the mouse like a user would.
 
-#include "DialogScript.h"
-#include "MainFrame.h"
-#include "RecordingOpener.h"
+#include "tests/app/DialogScript.h"
+#include "app/MainFrame.h"
+#include "tests/app/RecordingOpener.h"
 
 #include <wx/weakref.h>
 #include <wx/window.h>

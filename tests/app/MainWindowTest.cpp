@@ -1,11 +1,11 @@
 // The main window as it starts, its menus, and the New, Exit and Help commands.
-#include "CaptionPattern.h"
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "HomePage.h"
-#include "MainWindowFixture.h"
-#include "RangeBarCtrl.h"
-#include "SelectCropCtrl.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "app/HomePage.h"
+#include "tests/app/MainWindowFixture.h"
+#include "controls/RangeBarCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
 #include <wx/button.h>
 #include <wx/display.h>

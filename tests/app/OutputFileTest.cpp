@@ -1,8 +1,8 @@
 // Naming the output: the extension follows the output kind; the settings dialog and the caption.
-#include "CaptionPattern.h"
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "MainWindowFixture.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/app/MainWindowFixture.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

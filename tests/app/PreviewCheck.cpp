@@ -1,9 +1,9 @@
-#include "PreviewCheck.h"
+#include "tests/app/PreviewCheck.h"
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "ScreenCapture.h"
-#include "SelectCropCtrl.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/app/ScreenCapture.h"
+#include "controls/SelectCropCtrl.h"
 
 #include <limits>
 

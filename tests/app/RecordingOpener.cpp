@@ -1,7 +1,7 @@
-#include "RecordingOpener.h"
+#include "tests/app/RecordingOpener.h"
 
-#include "Fixtures.h"
-#include "GuiTest.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
 
 #include <wx/utils.h>
 

@@ -1,7 +1,7 @@
-#include "ScreenCapture.h"
+#include "tests/app/ScreenCapture.h"
 
-#include "Fixtures.h"
-#include "Oracle.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
 
 #include <cstdlib>
 

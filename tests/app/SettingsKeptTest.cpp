@@ -1,9 +1,9 @@
 // What one run keeps for the next: the output settings, the folders, the recent files and the
 // window's place; and what a damaged settings file does (nothing).
-#include "CaptionPattern.h"
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "MainWindowFixture.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/app/MainWindowFixture.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>

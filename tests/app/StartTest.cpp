@@ -1,14 +1,14 @@
 // Start: what it asks for first, what it refuses, and real conversions with their endings.
-#include "CaptionPattern.h"
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "MainWindowFixture.h"
-#include "Oracle.h"
-#include "PreviewCheck.h"
-#include "RangeBarCtrl.h"
-#include "ScreenCapture.h"
-#include "Utilities.h"
-#include "SelectCropCtrl.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/support/Oracle.h"
+#include "tests/app/PreviewCheck.h"
+#include "controls/RangeBarCtrl.h"
+#include "tests/app/ScreenCapture.h"
+#include "utils/Utilities.h"
+#include "controls/SelectCropCtrl.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,4 +1,4 @@
-#include "BuiltinImages.h"
+#include "controls/BuiltinImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Shows every control as the main window and the About box use them, at two window sizes, and
 // saves screenshots for a person to look at (controls-<size>.png in the working directory).
 
-#include "BuiltinImages.h"
-#include "ImageViewCtrl.h"
-#include "RangeBarCtrl.h"
-#include "SelectCropCtrl.h"
+#include "controls/BuiltinImages.h"
+#include "controls/ImageViewCtrl.h"
+#include "controls/RangeBarCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
-#include "GuiTest.h"
+#include "tests/gui/GuiTest.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh panel in the test frame for each test, so controls get exactly the size they are given.
 
-#include "GuiTest.h"
+#include "tests/gui/GuiTest.h"
 
 #include <wx/panel.h>
 #include <wx/uiaction.h>

@@ -1,4 +1,4 @@
-#include "SelectCropCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ImageViewCtrl.h"
+#include "controls/ImageViewCtrl.h"
 
-#include "BuiltinImages.h"
-#include "ControlsTestPanel.h"
+#include "controls/BuiltinImages.h"
+#include "tests/controls/ControlsTestPanel.h"
 
 #include <wx/sizer.h>
 

@@ -1,6 +1,6 @@
-#include "RangeBarCtrl.h"
+#include "controls/RangeBarCtrl.h"
 
-#include "ControlsTestPanel.h"
+#include "tests/controls/ControlsTestPanel.h"
 
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>

@@ -1,6 +1,6 @@
-#include "SelectCropCtrl.h"
+#include "controls/SelectCropCtrl.h"
 
-#include "ControlsTestPanel.h"
+#include "tests/controls/ControlsTestPanel.h"
 
 #include <wx/image.h>
 

@@ -1,8 +1,8 @@
-#include "AVFrameConverter.h"
-#include "DecodedPicture.h"
-#include "Fixtures.h"
-#include "PictureChecks.h"
-#include "ThrownText.h"
+#include "engine/AVFrameConverter.h"
+#include "tests/support/DecodedPicture.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PictureChecks.h"
+#include "tests/support/ThrownText.h"
 
 #include <gtest/gtest.h>
 

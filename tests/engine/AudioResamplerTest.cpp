@@ -1,6 +1,6 @@
-#include "AudioResampler.h"
+#include "engine/AudioResampler.h"
 
-#include "ThrownText.h"
+#include "tests/support/ThrownText.h"
 
 #include <gtest/gtest.h>
 

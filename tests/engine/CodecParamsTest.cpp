@@ -1,4 +1,4 @@
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FFMpegEncoder.h"
-#include "Fixtures.h"
-#include "TopLevelBoxes.h"
-#include "Oracle.h"
-#include "SmallDisk.h"
-#include "SyntheticClip.h"
+#include "engine/FFMpegEncoder.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TopLevelBoxes.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/engine/SyntheticClip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FrameRate.h"
+#include "engine/FrameRate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "H263Level.h"
+#include "engine/H263Level.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 // iCount pictures at iFps, every one of iBits, the first optionally iFirstBits.

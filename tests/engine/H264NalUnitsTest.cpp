@@ -1,8 +1,8 @@
-#include "H264NalUnits.h"
+#include "engine/H264NalUnits.h"
 
-#include "FFmpegPtr.h"
-#include "Fixtures.h"
-#include "Oracle.h"
+#include "engine/FFmpegPtr.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "InputStream.h"
+#include "engine/InputStream.h"
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "StreamOracle.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/StreamOracle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "InputStream.h"
+#include "engine/InputStream.h"
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "StreamOracle.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/StreamOracle.h"
 
-#include "ThrownText.h"
+#include "tests/support/ThrownText.h"
 
 #include <gtest/gtest.h>
 

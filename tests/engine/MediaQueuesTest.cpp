@@ -1,8 +1,8 @@
-#include "AVFrameQueue.h"
-#include "AVPacketQueue.h"
-#include "DataQueue.h"
+#include "engine/AVFrameQueue.h"
+#include "engine/AVPacketQueue.h"
+#include "engine/DataQueue.h"
 
-#include "ThrownText.h"
+#include "tests/support/ThrownText.h"
 
 #include <gtest/gtest.h>
 

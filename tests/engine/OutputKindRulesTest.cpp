@@ -1,7 +1,7 @@
-#include "OutputKindRules.h"
-#include "Fixtures.h"
-#include "OutputStream.h"
-#include "MediaError.h"
+#include "engine/OutputKindRules.h"
+#include "tests/support/Fixtures.h"
+#include "engine/OutputStream.h"
+#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 

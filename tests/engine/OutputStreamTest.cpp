@@ -1,9 +1,9 @@
-#include "OutputStream.h"
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "SyntheticClip.h"
-#include "TopLevelBoxes.h"
-#include "MediaError.h"
+#include "engine/OutputStream.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/engine/SyntheticClip.h"
+#include "tests/support/TopLevelBoxes.h"
+#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SyntheticClip.h"
+#include "tests/engine/SyntheticClip.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 // Generated pictures and tones written into an OutputStream the way a conversion does.
 
-#include "CodecParams.h"
-#include "FFMpegEncoder.h"
-#include "OutputStream.h"
+#include "engine/CodecParams.h"
+#include "engine/FFMpegEncoder.h"
+#include "engine/OutputStream.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "GuiTest.h"
+#include "tests/gui/GuiTest.h"
 
-#include "Oracle.h"
+#include "tests/support/Oracle.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

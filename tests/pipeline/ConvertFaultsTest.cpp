@@ -1,12 +1,12 @@
 // Conversions that cannot finish: a full disk, an unwritable place, a kill. They say why, and
 // leave neither a broken file under the output's name nor a damaged one that was there before.
 
-#include "Fixtures.h"
-#include "MediaError.h"
-#include "OutputChecks.h"
-#include "SmallDisk.h"
-#include "StreamEncoder.h"
-#include "ToolRuns.h"
+#include "tests/support/Fixtures.h"
+#include "engine/MediaError.h"
+#include "tests/pipeline/OutputChecks.h"
+#include "tests/support/SmallDisk.h"
+#include "pipeline/StreamEncoder.h"
+#include "tests/pipeline/ToolRuns.h"
 
 #include <gtest/gtest.h>
 

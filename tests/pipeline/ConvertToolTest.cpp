@@ -1,9 +1,9 @@
 // The command-line converter, run as users run it.
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "OutputChecks.h"
-#include "ToolRuns.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/pipeline/OutputChecks.h"
+#include "tests/pipeline/ToolRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CropEngine.h"
-#include "DecodedPicture.h"
-#include "Fixtures.h"
-#include "PictureChecks.h"
-#include "MediaError.h"
+#include "pipeline/CropEngine.h"
+#include "tests/support/DecodedPicture.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PictureChecks.h"
+#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 

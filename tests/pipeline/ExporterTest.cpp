@@ -1,9 +1,9 @@
-#include "Exporter.h"
+#include "pipeline/gui/Exporter.h"
 
-#include "Fixtures.h"
-#include "GuiTest.h"
-#include "Oracle.h"
-#include "OutputChecks.h"
+#include "tests/support/Fixtures.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Oracle.h"
+#include "tests/pipeline/OutputChecks.h"
 
 #include <gtest/gtest.h>
 

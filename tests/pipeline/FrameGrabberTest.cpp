@@ -1,8 +1,8 @@
-#include "FrameGrabber.h"
+#include "pipeline/gui/FrameGrabber.h"
 
-#include "BackgroundGrabber.h"
-#include "Fixtures.h"
-#include "ShownPicture.h"
+#include "pipeline/gui/BackgroundGrabber.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ShownPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "FrameProcessingEngine.h"
-#include "DecodedPicture.h"
-#include "Fixtures.h"
-#include "PictureChecks.h"
-#include "ThrownText.h"
-#include "MediaError.h"
+#include "pipeline/FrameProcessingEngine.h"
+#include "tests/support/DecodedPicture.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PictureChecks.h"
+#include "tests/support/ThrownText.h"
+#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 

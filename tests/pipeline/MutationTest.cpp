@@ -3,9 +3,9 @@
 // under a time limit: no crash, no hang, no success without a picture, nothing left after a
 // failure. TESSALY_MUTATIONS sets the number of inputs made from each fixture (a long run).
 
-#include "Fixtures.h"
-#include "OutputChecks.h"
-#include "ToolRuns.h"
+#include "tests/support/Fixtures.h"
+#include "tests/pipeline/OutputChecks.h"
+#include "tests/pipeline/ToolRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "OutputChecks.h"
+#include "tests/pipeline/OutputChecks.h"
 
-#include "Fixtures.h"
-#include "Oracle.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
 
 #include <algorithm>
 #include <cmath>

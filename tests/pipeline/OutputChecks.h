@@ -2,7 +2,7 @@
 // Judging conversion results with tools nobody here wrote: ffprobe, the ffmpeg decoder and
 // GStreamer's own demuxers.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 // Judged on ffmpeg's decode of the 3GP QCIF output; each case also runs through the ffmpeg
 // CLI with filters that make the right picture, which shows that the judges are right.
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "ShownPicture.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/ShownPicture.h"
 
 #include <gtest/gtest.h>
 

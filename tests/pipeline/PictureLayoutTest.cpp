@@ -1,7 +1,7 @@
 // Where the kept part of a picture lands: worked cases a newcomer can check by hand.
 
-#include "PictureLayout.h"
-#include "MediaError.h"
+#include "pipeline/PictureLayout.h"
+#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 

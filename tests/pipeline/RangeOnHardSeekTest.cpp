@@ -3,9 +3,9 @@
 // picture of these inputs shows its own number as its brightness (16 + 2 per picture, 25 fps),
 // so the output's first and last pictures tell where the range really starts and ends.
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "StreamOracle.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/StreamOracle.h"
 
 #include <gtest/gtest.h>
 

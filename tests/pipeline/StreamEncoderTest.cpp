@@ -1,11 +1,11 @@
-#include "StreamEncoder.h"
+#include "pipeline/StreamEncoder.h"
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "OutputChecks.h"
-#include "ThrownText.h"
-#include "TopLevelBoxes.h"
-#include "MediaError.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/pipeline/OutputChecks.h"
+#include "tests/support/ThrownText.h"
+#include "tests/support/TopLevelBoxes.h"
+#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ToolRuns.h"
+#include "tests/pipeline/ToolRuns.h"
 
-#include "OutputChecks.h"
+#include "tests/pipeline/OutputChecks.h"
 
 #include <cstdint>
 #include <fcntl.h>

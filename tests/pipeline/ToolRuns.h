@@ -1,7 +1,7 @@
 #pragma once
 // The command-line converter run as a child process, as users run it.
 
-#include "Oracle.h"
+#include "tests/support/Oracle.h"
 
 #include <string>
 #include <vector>

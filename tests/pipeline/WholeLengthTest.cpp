@@ -1,9 +1,9 @@
 // Whole files converted by the command-line tool keep each stream's length and keep pictures
 // and sound together, on inputs with real timing shapes; judged by ffprobe and ffmpeg.
 
-#include "Fixtures.h"
-#include "Oracle.h"
-#include "StreamOracle.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/StreamOracle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "AudioSettingsPanel.h"
-#include "AudioSettingsPanel3GP.h"
-#include "GuiTest.h"
-#include "SettingsEvents.h"
-#include "SettingsTestHelpers.h"
+#include "settings/AudioSettingsPanel.h"
+#include "settings/AudioSettingsPanel3GP.h"
+#include "tests/gui/GuiTest.h"
+#include "settings/SettingsEvents.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>

@@ -1,7 +1,7 @@
-#include "CodecParamPage.h"
-#include "CodecPropsDlg.h"
-#include "GuiTest.h"
-#include "SettingsTestHelpers.h"
+#include "settings/CodecParamPage.h"
+#include "settings/CodecPropsDlg.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>

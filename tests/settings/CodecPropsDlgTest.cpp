@@ -1,7 +1,7 @@
-#include "CodecPropsDlg.h"
-#include "CodecParamPage.h"
-#include "GuiTest.h"
-#include "SettingsTestHelpers.h"
+#include "settings/CodecPropsDlg.h"
+#include "settings/CodecParamPage.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,7 +1,7 @@
-#include "OutputFormatPanel.h"
-#include "GuiTest.h"
-#include "SettingsEvents.h"
-#include "SettingsTestHelpers.h"
+#include "settings/OutputFormatPanel.h"
+#include "tests/gui/GuiTest.h"
+#include "settings/SettingsEvents.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/radiobut.h>
 

@@ -1,8 +1,8 @@
-#include "ResolutionPanel.h"
-#include "ResolutionPanel3GP.h"
-#include "GuiTest.h"
-#include "SettingsEvents.h"
-#include "SettingsTestHelpers.h"
+#include "settings/ResolutionPanel.h"
+#include "settings/ResolutionPanel3GP.h"
+#include "tests/gui/GuiTest.h"
+#include "settings/SettingsEvents.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>

@@ -1,6 +1,6 @@
-#include "SettingsTestHelpers.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
-#include "GuiTest.h"
+#include "tests/gui/GuiTest.h"
 
 #include <wx/eventfilter.h>
 #include <wx/uiaction.h>

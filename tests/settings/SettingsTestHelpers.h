@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the settings tests: comparing records and driving real windows.
 
-#include "CodecParams.h"
+#include "engine/CodecParams.h"
 
 #include <wx/window.h>
 

@@ -1,8 +1,8 @@
-#include "SizeLimitPanel.h"
-#include "CodecPropsDlg.h"
-#include "GuiTest.h"
-#include "SettingsEvents.h"
-#include "SettingsTestHelpers.h"
+#include "settings/SizeLimitPanel.h"
+#include "settings/CodecPropsDlg.h"
+#include "tests/gui/GuiTest.h"
+#include "settings/SettingsEvents.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/spinctrl.h>

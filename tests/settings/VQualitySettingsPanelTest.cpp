@@ -1,7 +1,7 @@
-#include "VQualitySettingsPanel.h"
-#include "GuiTest.h"
-#include "SettingsEvents.h"
-#include "SettingsTestHelpers.h"
+#include "settings/VQualitySettingsPanel.h"
+#include "tests/gui/GuiTest.h"
+#include "settings/SettingsEvents.h"
+#include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/slider.h>
 #include <wx/stattext.h>

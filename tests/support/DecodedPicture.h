@@ -1,7 +1,7 @@
 #pragma once
 // Pictures for converter tests, decoded from fixture files with plain FFmpeg calls.
 
-#include "FFmpegPtr.h"
+#include "engine/FFmpegPtr.h"
 
 #include <cstring>
 #include <string>

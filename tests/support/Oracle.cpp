@@ -1,4 +1,4 @@
-#include "Oracle.h"
+#include "tests/support/Oracle.h"
 
 #include <array>
 #include <cmath>

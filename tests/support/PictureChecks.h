@@ -1,7 +1,7 @@
 #pragma once
 // Pixel checks on converted pictures.
 
-#include "AVFrameConverter.h"
+#include "engine/AVFrameConverter.h"
 
 #include <cstdint>
 #include <cstdlib>

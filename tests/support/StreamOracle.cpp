@@ -1,8 +1,8 @@
-#include "StreamOracle.h"
+#include "tests/support/StreamOracle.h"
 
-#include "Oracle.h"
+#include "tests/support/Oracle.h"
 
-#include "Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <algorithm>
 #include <cmath>

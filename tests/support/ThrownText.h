@@ -1,7 +1,7 @@
 #pragma once
 // The message an engine call throws, for checking error texts.
 
-#include "MediaError.h"
+#include "engine/MediaError.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "DurationText.h"
-#include "Utilities.h"
+#include "utils/DurationText.h"
+#include "utils/Utilities.h"
 
 #include <gtest/gtest.h>
 
