@@ -4,14 +4,12 @@
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
-#include <wx/sysopt.h>
 
 bool Application::OnInit()
 {
     // The toolkit's own handling of the command line (--help, a bad option) comes first.
     if (!wxApp::OnInit())
         return false;
-    wxSystemOptions::SetOption("msw.remap", 2);
     MainFrame* pFrame = new MainFrame();
     pFrame->PlaceOnScreen();
     pFrame->Show(true);

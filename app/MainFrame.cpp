@@ -10,6 +10,7 @@
 #include "controls/ImageUtils.h"
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
+#include "engine/QualityScale.h"
 #include "controls/RangeBarCtrl.h"
 #include "controls/SelectCropCtrl.h"
 #include "engine/SizeBudget.h"
@@ -517,7 +518,7 @@ void MainFrame::OpenInput(const wxString& path)
     const int iFps = static_cast<int>(info.dFps);
     TakeAudio(probe.IsAudioPresent(), info);
     m_CodecParams.iAudioBitrate = 256000;
-    m_CodecParams.iGopSize = 5;
+    m_CodecParams.iGopSize = iDefaultGopSize;
     m_CodecParams.iFps = iFps;
     m_CodecParams.iWidth = info.iWidth;
     m_CodecParams.iHeight = info.iHeight;
@@ -673,7 +674,7 @@ void MainFrame::UpdateOutFormatCaption()
     caption += wxString::Format("  FPS: %i\n", m_CodecParams.iFps);
     caption += wxString::Format("  Bitrate: %iKb/s\n", m_CodecParams.iVideoBitrate / 1000);
     // No blank line before the audio block: the caption's last line is the size to expect.
-    caption += wxString::Format("  Quality: %i\n", 20 - m_CodecParams.iGopSize);
+    caption += wxString::Format("  Quality: %i\n", QualityFromGopSize(m_CodecParams.iGopSize));
     if (m_CodecParams.bAudioEnabled) {
         caption += "Audio settings:\n";
         caption += wxString::Format("  Samples Per Second: %iKHz,\n", m_CodecParams.iAudioSampleRate / 1000);

@@ -1,5 +1,6 @@
 #include "settings/CodecParamPage.h"
 
+#include "engine/QualityScale.h"
 #include "settings/AudioSettingsPanel.h"
 #include "settings/PictureFitPanel.h"
 #include "settings/SizeLimitPanel.h"
@@ -11,8 +12,6 @@
 
 namespace {
 const int iFlags = wxALL | wxEXPAND;
-// The record keeps a key-frame interval; the panel shows it as a quality of 20 minus the interval.
-const int iMaxQuality = 20;
 const int iMaxVideoBitrate = 15000000;
 } // namespace
 
@@ -53,8 +52,8 @@ void CodecParamPage::NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iM
                                            int iMinVideoBitrate)
 {
     pPanel->SetQualityRange(0, iMaxQuality);
-    // Bounding the interval first gives the same quality and keeps 20 - interval from overflowing.
-    pPanel->SetQuality(iMaxQuality - std::clamp(m_Params.iGopSize, 0, iMaxQuality));
+    // Bounding the interval first gives the same quality and keeps the quality from overflowing.
+    pPanel->SetQuality(QualityFromGopSize(std::clamp(m_Params.iGopSize, 0, iMaxQuality)));
     pPanel->SetBitrateRange(iMinVideoBitrate, iMaxVideoBitrate);
     pPanel->SetBitrate(m_Params.iVideoBitrate);
     pPanel->SetFpsRange(iMinFps, iMaxFps);
@@ -64,7 +63,7 @@ void CodecParamPage::NormaliseVideoQuality(VQualitySettingsPanel* pPanel, int iM
 
 void CodecParamPage::StoreVideoQuality(const VQualitySettingsPanel* pPanel)
 {
-    m_Params.iGopSize = iMaxQuality - pPanel->GetQuality();
+    m_Params.iGopSize = GopSizeFromQuality(pPanel->GetQuality());
     m_Params.iVideoBitrate = pPanel->GetBitrate();
     m_Params.iFps = pPanel->GetFps();
 }

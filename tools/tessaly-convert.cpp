@@ -6,6 +6,7 @@
 #include "tools/InterruptSignals.h"
 #include "engine/MediaError.h"
 #include "engine/OutputKindRules.h"
+#include "engine/QualityScale.h"
 #include "engine/SizeBudget.h"
 #include "pipeline/StreamEncoder.h"
 
@@ -95,7 +96,7 @@ const tKindDefaults KIND_DEFAULTS[] = {
 };
 
 struct tOptions {
-    tCodecParams params{12200, 1, 8000, 128000, 5, 15, 176, 144, true, OUTPUT_3GP};
+    tCodecParams params{12200, 1, 8000, 128000, iDefaultGopSize, 15, 176, 144, true, OUTPUT_3GP};
     bool bFpsGiven = false;
     bool bSampleRateGiven = false;
     bool bAudioBitrateGiven = false;
@@ -218,9 +219,9 @@ tOptions ParseArguments(int argc, char** argv)
             options.params.iVideoBitrate = ParseInt(arg, value());
         } else if (arg == "--quality") {
             const int iQuality = ParseInt(arg, value());
-            if (iQuality < 0 || iQuality > 20)
+            if (iQuality < 0 || iQuality > iMaxQuality)
                 throw UsageError("--quality must lie in 0..20");
-            options.params.iGopSize = 20 - iQuality;
+            options.params.iGopSize = GopSizeFromQuality(iQuality);
         } else if (arg == "--audio-bitrate") {
             options.params.iAudioBitrate = ParseInt(arg, value());
             options.bAudioBitrateGiven = true;
