@@ -1,20 +1,20 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutBox.h"
-#include "pipeline/gui/BackgroundGrabber.h"
-#include "controls/BuiltinImages.h"
-#include "settings/CodecPropsDlg.h"
-#include "pipeline/gui/Exporter.h"
-#include "pipeline/gui/FrameGrabber.h"
 #include "app/HomePage.h"
+#include "app/InputDropTarget.h"
+#include "controls/BuiltinImages.h"
 #include "controls/ImageUtils.h"
+#include "controls/RangeBarCtrl.h"
+#include "controls/SelectCropCtrl.h"
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
 #include "engine/QualityScale.h"
-#include "controls/RangeBarCtrl.h"
-#include "controls/SelectCropCtrl.h"
 #include "engine/SizeBudget.h"
-#include "app/InputDropTarget.h"
+#include "pipeline/gui/BackgroundGrabber.h"
+#include "pipeline/gui/Exporter.h"
+#include "pipeline/gui/FrameGrabber.h"
+#include "settings/CodecPropsDlg.h"
 #include "utils/Utilities.h"
 
 #include <wx/button.h>
@@ -253,9 +253,8 @@ void MainFrame::CreateInputBox(wxSizer* pColumn)
     pValueColumn->Add(m_pAudioInfoText, 1, wxEXPAND | wxALL, 0);
     pInfoRow->Add(pValueColumn, 1, wxEXPAND | wxALL, 5);
     pFieldColumn->Add(pInfoRow, 1, wxEXPAND | wxALL, 0);
-    m_pAudioTrackChoice =
-        new wxChoice(pParent, ID_AUDIO_TRACK, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
-                     "audioTrack");
+    m_pAudioTrackChoice = new wxChoice(pParent, ID_AUDIO_TRACK, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                       wxDefaultValidator, "audioTrack");
     m_pAudioTrackChoice->Hide();
     pFieldColumn->Add(m_pAudioTrackChoice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     pBox->Add(pFieldColumn, 1, wxEXPAND | wxALL, 0);
@@ -281,8 +280,8 @@ void MainFrame::CreateOutputBox(wxSizer* pColumn)
 
     pBox->Add(10, 10, 0, 0, 0);
     wxBoxSizer* pCaptionRow = new wxBoxSizer(wxHORIZONTAL);
-    m_pFormatCaption = new wxStaticText(pParent, 0, "Format Settings Must Be Here", wxDefaultPosition, wxDefaultSize,
-                                        0, "formatCaption");
+    m_pFormatCaption = new wxStaticText(pParent, 0, "Format Settings Must Be Here", wxDefaultPosition, wxDefaultSize, 0,
+                                        "formatCaption");
     pCaptionRow->Add(m_pFormatCaption, 1, wxEXPAND | wxALL, 10);
     pBox->Add(pCaptionRow, 1, wxEXPAND | wxALL, 0);
     // Vertical alignment has no meaning in a vertical box; the button sits at its bottom anyway.
@@ -446,8 +445,8 @@ void MainFrame::OnSelectInputFile(wxCommandEvent&)
 {
     const wxString current = m_pInputFileText->GetValue();
     const wxString folder = current.empty() ? m_Preferences.LoadInputFolder() : wxPathOnly(current);
-    wxFileDialog dialog(this, "Select input video file", folder, ExtractFileNameFromFullName(current),
-                        szInputFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, "Select input video file", folder, ExtractFileNameFromFullName(current), szInputFilter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     OpenInputFile(dialog.GetPath());
@@ -481,8 +480,7 @@ void MainFrame::TakeInput(const wxString& path)
 void MainFrame::NameOutputAfter(const wxString& inputPath)
 {
     const wxString output = m_pOutputFileText->GetValue();
-    const bool bChosenForThis =
-        m_OutputChosenFor && (m_OutputChosenFor->empty() || *m_OutputChosenFor == inputPath);
+    const bool bChosenForThis = m_OutputChosenFor && (m_OutputChosenFor->empty() || *m_OutputChosenFor == inputPath);
     if (bChosenForThis && output != inputPath && !IsSameFile(output, inputPath)) {
         m_OutputChosenFor = inputPath;
         return;
@@ -532,9 +530,8 @@ void MainFrame::OpenInput(const wxString& path)
     m_CodecParams.iVideoBitrate = GetPhoneVideoBitrate(m_CodecParams.iWidth, m_CodecParams.iHeight);
 
     ShowAudioTracks(probe);
-    m_pVideoInfoText->SetLabel(
-        wxString::Format("%ix%i, %i fps\n%.2lf sec%s", info.iWidth, info.iHeight, iFps, dDuration,
-                         probe.IsCutShort() ? " (file cut short)" : ""));
+    m_pVideoInfoText->SetLabel(wxString::Format("%ix%i, %i fps\n%.2lf sec%s", info.iWidth, info.iHeight, iFps,
+                                                dDuration, probe.IsCutShort() ? " (file cut short)" : ""));
 
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     m_pRangeBarCtrl->SetMediaTime(dDuration);
@@ -686,9 +683,9 @@ void MainFrame::UpdateOutFormatCaption()
     if (m_pPreviewGrabber) {
         const SizeBudget budget(m_CodecParams, RangeSeconds());
         const int64_t iLimit = m_CodecParams.iSizeLimit;
-        caption += wxString::Format("Expected size: %s %s", budget.Fits() ? "about" : "at least",
-                                    SizeBudget::FormatSize(budget.Fits() ? budget.GetExpectedBytes()
-                                                                         : budget.GetSmallestLimit()));
+        caption += wxString::Format(
+            "Expected size: %s %s", budget.Fits() ? "about" : "at least",
+            SizeBudget::FormatSize(budget.Fits() ? budget.GetExpectedBytes() : budget.GetSmallestLimit()));
         if (iLimit > 0)
             caption += wxString::Format(" (limit %s)", SizeBudget::FormatSize(iLimit));
         caption += "\n";
@@ -780,8 +777,7 @@ bool MainFrame::ConfirmReplacing(const wxString& outputPath)
 void MainFrame::OnAbout(wxCommandEvent&)
 {
     AboutBox about(szProductName, szProductVersion, GetHomePageAddress(),
-                   wxBitmap(CreateImageFromMemRawImage(mainAppIcon), 32), this, 0,
-                   wxString("About ") + szProductName, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-                   "AboutBox");
+                   wxBitmap(CreateImageFromMemRawImage(mainAppIcon), 32), this, 0, wxString("About ") + szProductName,
+                   wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "AboutBox");
     about.ShowModal();
 }

@@ -2,8 +2,8 @@
 // The program's only top-level window: the input and its preview, the output file and format,
 // and the commands that turn them into one conversion.
 
-#include "engine/CodecParams.h"
 #include "app/Preferences.h"
+#include "engine/CodecParams.h"
 
 #include <wx/filehistory.h>
 #include <wx/frame.h>

@@ -74,8 +74,8 @@ std::optional<int32_t> Preferences::ReadNumber(const wxString& key) const
     long lValue = 0;
     if (!m_pConfig->Read(key, &lValue))
         return std::nullopt;
-    return static_cast<int32_t>(std::clamp<long>(lValue, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<long>(lValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void Preferences::Flush()

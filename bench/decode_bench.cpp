@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         char chunk[8192];
         while (!video.IsAllMediaEnded() || (audio && !audio->IsAllMediaEnded())) {
             const bool bAudioTurn = audio && !audio->IsAllMediaEnded() &&
-                                    (audio->GetAudioPosition() <= video.GetVideoPosition() || video.IsAllMediaEnded());
+                (audio->GetAudioPosition() <= video.GetVideoPosition() || video.IsAllMediaEnded());
             if (bAudioTurn) {
                 audio->DecodeNextAudioFrame(chunk, sizeof chunk);
                 iAudioBytes += sizeof chunk;

@@ -1,8 +1,8 @@
 // exporter_bench IN OUT: one default 3GP conversion of the whole input under the export dialog;
 // prints the seconds from Start() to its end. Needs a display (xvfb-run).
 
-#include "pipeline/gui/Exporter.h"
 #include "engine/InputStream.h"
+#include "pipeline/gui/Exporter.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -53,8 +53,9 @@ void CreateImageAplhaFromColor(wxImage& image, unsigned char red, unsigned char 
     unsigned char* pAlpha = image.GetAlpha();
     const size_t count = size_t(image.GetWidth()) * image.GetHeight();
     for (size_t i = 0; i < count; ++i, pRgb += 3) {
-        const double d = (std::abs(pRgb[1] - green) / 255.0 +
-                          (std::abs(pRgb[0] - red) / 255.0 + std::abs(pRgb[2] - blue) / 255.0)) * 255.0;
+        const double d =
+            (std::abs(pRgb[1] - green) / 255.0 + (std::abs(pRgb[0] - red) / 255.0 + std::abs(pRgb[2] - blue) / 255.0)) *
+            255.0;
         pAlpha[i] = d > 255.0 ? 255 : static_cast<unsigned char>(d);
     }
 }

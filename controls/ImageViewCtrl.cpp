@@ -6,8 +6,8 @@ wxBEGIN_EVENT_TABLE(ImageViewCtrl, wxControl)
     EVT_PAINT(ImageViewCtrl::OnPaint)
 wxEND_EVENT_TABLE()
 
-ImageViewCtrl::ImageViewCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                             long style, const wxValidator& validator, const wxString& name)
+ImageViewCtrl::ImageViewCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                             const wxValidator& validator, const wxString& name)
     : wxControl(parent, id, pos, size, style, validator, name)
 {
 }

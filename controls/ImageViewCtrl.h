@@ -7,8 +7,7 @@
 class ImageViewCtrl : public wxControl {
 public:
     ImageViewCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                  const wxSize& size = wxDefaultSize, long style = 0,
-                  const wxValidator& validator = wxDefaultValidator,
+                  const wxSize& size = wxDefaultSize, long style = 0, const wxValidator& validator = wxDefaultValidator,
                   const wxString& name = "ImageViewCtrl");
 
     // An invalid bitmap is ignored. bResize: the control takes exactly the bitmap's size, for good.

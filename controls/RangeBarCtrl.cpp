@@ -64,9 +64,7 @@ wxEND_EVENT_TABLE()
 
 RangeBarCtrl::RangeBarCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
                            const wxValidator& validator, const wxString& name)
-    : m_DraggedArrow(ARROW_NONE),
-      m_dTimeAtDragStart(0.5),
-      m_bSendEventsOnlyOnEndDrag(true)
+    : m_DraggedArrow(ARROW_NONE), m_dTimeAtDragStart(0.5), m_bSendEventsOnlyOnEndDrag(true)
 {
     // The whole control is painted by OnPaint, into a buffer, so nothing flickers.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -184,8 +182,7 @@ double RangeBarCtrl::TranslateFromXToTime(int x, const wxRect& timeline) const
 
 int RangeBarCtrl::CalcTimeX(double dTime, const wxRect& timeline) const
 {
-    return timeline.x +
-           int((timeline.width - 1) * (dTime - m_dVisibleStart) / (m_dVisibleEnd - m_dVisibleStart));
+    return timeline.x + int((timeline.width - 1) * (dTime - m_dVisibleStart) / (m_dVisibleEnd - m_dVisibleStart));
 }
 
 int RangeBarCtrl::CalcStartSelectionX(const wxRect& timeline) const
@@ -312,8 +309,7 @@ void RangeBarCtrl::Paint(wxDC& dc) const
     DrawTimelineBg(dc, timeline);
     DrawTimelinePart(dc, wxRect(timeline.x, timeline.y, iStartX - timeline.x + 2, timeline.height), PART_BEFORE);
     DrawTimelinePart(dc, wxRect(iStartX + 1, timeline.y, iEndX - iStartX + 1, timeline.height), PART_SELECTION);
-    DrawTimelinePart(dc, wxRect(iEndX, timeline.y, timeline.x + timeline.width - iEndX, timeline.height),
-                     PART_AFTER);
+    DrawTimelinePart(dc, wxRect(iEndX, timeline.y, timeline.x + timeline.width - iEndX, timeline.height), PART_AFTER);
 
     DrawArrow(dc, iStartX, iBottom, false);
     DrawArrow(dc, iEndX, iBottom, false);

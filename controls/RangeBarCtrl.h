@@ -17,9 +17,8 @@ public:
     enum DraggedArrow { ARROW_BEGIN = 0, ARROW_END = 1, ARROW_CURRENT = 2, ARROW_NONE = 3 };
     enum TimelinePart { PART_BEFORE = 0, PART_SELECTION = 1, PART_AFTER = 2 };
 
-    RangeBarCtrl(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition,
-                 const wxSize& size = wxDefaultSize, long style = 0,
-                 const wxValidator& validator = wxDefaultValidator,
+    RangeBarCtrl(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                 long style = 0, const wxValidator& validator = wxDefaultValidator,
                  const wxString& name = "RangeBarCtrl");
 
     // All times in seconds from the start of the media. Setters send no events.

@@ -21,12 +21,9 @@ wxBEGIN_EVENT_TABLE(SelectCropCtrl, wxControl)
     EVT_PAINT(SelectCropCtrl::OnPaint)
 wxEND_EVENT_TABLE()
 
-SelectCropCtrl::SelectCropCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                               long style, const wxValidator& validator, const wxString& name)
-    : m_bgColor(255, 255, 255, 255),
-      m_movePoint(MP_NONE),
-      m_cropEnabled(true),
-      m_noScaleToFit(false)
+SelectCropCtrl::SelectCropCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                               const wxValidator& validator, const wxString& name)
+    : m_bgColor(255, 255, 255, 255), m_movePoint(MP_NONE), m_cropEnabled(true), m_noScaleToFit(false)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, style, validator, name);
@@ -148,16 +145,26 @@ wxRect SelectCropCtrl::CalcMovePointPosition(MovePoint movePoint, const wxRect& 
     const int iMiddleY = scaled.y + (scaled.height - s) / 2;
     const int iBottom = scaled.y + scaled.height - s + o - 1;
     switch (movePoint) {
-    case MP_TOP_LEFT: return wxRect(wxPoint(iLeft, iTop), movePointSize);
-    case MP_TOP: return wxRect(wxPoint(iMiddleX, iTop), movePointSize);
-    case MP_TOP_RIGHT: return wxRect(wxPoint(iRight, iTop), movePointSize);
-    case MP_RIGHT: return wxRect(wxPoint(iRight, iMiddleY), movePointSize);
-    case MP_BOTTOM_RIGHT: return wxRect(wxPoint(iRight, iBottom), movePointSize);
-    case MP_BOTTOM: return wxRect(wxPoint(iMiddleX, iBottom), movePointSize);
-    case MP_BOTTOM_LEFT: return wxRect(wxPoint(iLeft, iBottom), movePointSize);
-    case MP_LEFT: return wxRect(wxPoint(iLeft, iMiddleY), movePointSize);
-    case MP_CENTER: return scaled;
-    default: return wxRect();
+    case MP_TOP_LEFT:
+        return wxRect(wxPoint(iLeft, iTop), movePointSize);
+    case MP_TOP:
+        return wxRect(wxPoint(iMiddleX, iTop), movePointSize);
+    case MP_TOP_RIGHT:
+        return wxRect(wxPoint(iRight, iTop), movePointSize);
+    case MP_RIGHT:
+        return wxRect(wxPoint(iRight, iMiddleY), movePointSize);
+    case MP_BOTTOM_RIGHT:
+        return wxRect(wxPoint(iRight, iBottom), movePointSize);
+    case MP_BOTTOM:
+        return wxRect(wxPoint(iMiddleX, iBottom), movePointSize);
+    case MP_BOTTOM_LEFT:
+        return wxRect(wxPoint(iLeft, iBottom), movePointSize);
+    case MP_LEFT:
+        return wxRect(wxPoint(iLeft, iMiddleY), movePointSize);
+    case MP_CENTER:
+        return scaled;
+    default:
+        return wxRect();
     }
 }
 
@@ -226,9 +233,9 @@ void SelectCropCtrl::DrawCropRect(wxDC& dc, const wxRect& imageRect) const
 
 void SelectCropCtrl::SetMovePointCursor(MovePoint movePoint)
 {
-    static const wxStockCursor CURSORS[] = {wxCURSOR_SIZENWSE, wxCURSOR_SIZENS, wxCURSOR_SIZENESW,
+    static const wxStockCursor CURSORS[] = {wxCURSOR_SIZENWSE, wxCURSOR_SIZENS,   wxCURSOR_SIZENESW,
                                             wxCURSOR_SIZEWE,   wxCURSOR_SIZENWSE, wxCURSOR_SIZENS,
-                                            wxCURSOR_SIZENESW, wxCURSOR_SIZEWE, wxCURSOR_SIZING};
+                                            wxCURSOR_SIZENESW, wxCURSOR_SIZEWE,   wxCURSOR_SIZING};
     SetCursor(movePoint == MP_NONE ? wxNullCursor : wxCursor(CURSORS[movePoint]));
 }
 
@@ -239,15 +246,24 @@ wxPoint SelectCropCtrl::CalcDragPoint(MovePoint movePoint, const wxRect& scaled,
     const int iBottom = scaled.y + scaled.height - 1;
     switch (movePoint) {
     case MP_TOP_LEFT:
-    case MP_CENTER: return scaled.GetPosition();
-    case MP_TOP: return wxPoint(mouse.x, scaled.y);
-    case MP_TOP_RIGHT: return wxPoint(iRight, scaled.y);
-    case MP_RIGHT: return wxPoint(iRight, mouse.y);
-    case MP_BOTTOM_RIGHT: return wxPoint(iRight, iBottom);
-    case MP_BOTTOM: return wxPoint(mouse.x, iBottom);
-    case MP_BOTTOM_LEFT: return wxPoint(scaled.x, iBottom);
-    case MP_LEFT: return wxPoint(scaled.x, mouse.y);
-    default: return mouse;
+    case MP_CENTER:
+        return scaled.GetPosition();
+    case MP_TOP:
+        return wxPoint(mouse.x, scaled.y);
+    case MP_TOP_RIGHT:
+        return wxPoint(iRight, scaled.y);
+    case MP_RIGHT:
+        return wxPoint(iRight, mouse.y);
+    case MP_BOTTOM_RIGHT:
+        return wxPoint(iRight, iBottom);
+    case MP_BOTTOM:
+        return wxPoint(mouse.x, iBottom);
+    case MP_BOTTOM_LEFT:
+        return wxPoint(scaled.x, iBottom);
+    case MP_LEFT:
+        return wxPoint(scaled.x, mouse.y);
+    default:
+        return mouse;
     }
 }
 
@@ -327,8 +343,7 @@ void SelectCropCtrl::MovePointToMousePosition(MovePoint movePoint, const wxPoint
     const bool bMovesLeft = movePoint == MP_TOP_LEFT || movePoint == MP_BOTTOM_LEFT || movePoint == MP_LEFT;
     const bool bMovesTop = movePoint == MP_TOP_LEFT || movePoint == MP_TOP || movePoint == MP_TOP_RIGHT;
     const bool bMovesRight = movePoint == MP_TOP_RIGHT || movePoint == MP_RIGHT || movePoint == MP_BOTTOM_RIGHT;
-    const bool bMovesBottom =
-        movePoint == MP_BOTTOM_RIGHT || movePoint == MP_BOTTOM || movePoint == MP_BOTTOM_LEFT;
+    const bool bMovesBottom = movePoint == MP_BOTTOM_RIGHT || movePoint == MP_BOTTOM || movePoint == MP_BOTTOM_LEFT;
     if (movePoint == MP_CENTER) {
         N.x = p.x;
         N.y = p.y;

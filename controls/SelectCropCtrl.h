@@ -22,14 +22,13 @@ public:
         MP_CENTER
     };
 
-    static const wxSize movePointSize;   // a handle square, window pixels
+    static const wxSize movePointSize; // a handle square, window pixels
     static const wxSize movePointOffset; // how far a corner handle reaches outside the rectangle
     static const wxSize minimalCropSize; // smallest rectangle a drag makes, picture pixels
 
     SelectCropCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = 0,
-                   const wxValidator& validator = wxDefaultValidator,
-                   const wxString& name = "SelectCropCtrl");
+                   const wxValidator& validator = wxDefaultValidator, const wxString& name = "SelectCropCtrl");
 
     // Shows a new picture; with crop enabled the rectangle becomes the whole picture.
     void SetImage(const wxBitmap& bitmap);
@@ -70,8 +69,7 @@ private:
     void SetMovePointCursor(MovePoint movePoint);
     static wxPoint CalcDragPoint(MovePoint movePoint, const wxRect& scaledCrop, const wxPoint& mouse);
     wxPoint TranslateMousePosToRealCrop(const wxPoint& position) const;
-    void MovePointToMousePosition(MovePoint movePoint, const wxPoint& mouse, const wxPoint& offset,
-                                  bool bProportional);
+    void MovePointToMousePosition(MovePoint movePoint, const wxPoint& mouse, const wxPoint& offset, bool bProportional);
 
     wxRect m_cropRect;
     wxBitmap m_bitmap;

@@ -12,8 +12,7 @@ extern "C" {
 namespace {
 
 // A frame header laid over a packed picture; null when the buffer cannot hold one.
-FramePtr FrameOverPackedPicture(const uint8_t* pBuffer, int iBufferSize, AVPixelFormat eFormat, int iWidth,
-                                int iHeight)
+FramePtr FrameOverPackedPicture(const uint8_t* pBuffer, int iBufferSize, AVPixelFormat eFormat, int iWidth, int iHeight)
 {
     const int iNeed = av_image_get_buffer_size(eFormat, iWidth, iHeight, 1);
     if (!pBuffer || iNeed < 1 || iBufferSize < iNeed)
@@ -32,8 +31,8 @@ SwsContext* CreateContext(const ConvertParams& params, int iScaleFlags)
 {
     if (!sws_isSupportedInput(params.eSrcFormat) || !sws_isSupportedOutput(params.eDstFormat))
         return nullptr;
-    return sws_getContext(params.iSrcWidth, params.iSrcHeight, params.eSrcFormat, params.iDstWidth,
-                          params.iDstHeight, params.eDstFormat, iScaleFlags, nullptr, nullptr, nullptr);
+    return sws_getContext(params.iSrcWidth, params.iSrcHeight, params.eSrcFormat, params.iDstWidth, params.iDstHeight,
+                          params.eDstFormat, iScaleFlags, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -69,8 +68,8 @@ FramePtr AVFrameConverter::convertTo(const AVFrame* src, uint8_t* dst, int dstSi
 {
     if (!IsSourcePicture(src))
         return nullptr;
-    FramePtr pResult = FrameOverPackedPicture(dst, dstSize, m_Params.eDstFormat, m_Params.iDstWidth,
-                                              m_Params.iDstHeight);
+    FramePtr pResult =
+        FrameOverPackedPicture(dst, dstSize, m_Params.eDstFormat, m_Params.iDstWidth, m_Params.iDstHeight);
     if (!pResult)
         return nullptr;
     const int iSize = outputBufferSize();

@@ -57,5 +57,5 @@ private:
     SwsContextPtr m_pContext;
     ConvertParams m_Params;
     std::vector<uint8_t> m_SourceCopy; // packed sources without slack
-    std::vector<uint8_t> m_Output;     // destinations without slack
+    std::vector<uint8_t> m_Output; // destinations without slack
 };

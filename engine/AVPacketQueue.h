@@ -15,8 +15,7 @@ public:
     void Flush();
     int Size() const { return m_Packets.Size(); }
     // Shows each queued packet to `visit`, oldest first.
-    template <typename Visit>
-    void ForEach(Visit visit) const
+    template <typename Visit> void ForEach(Visit visit) const
     {
         m_Packets.ForEach([&visit](const PacketPtr& packet) { visit(static_cast<const AVPacket&>(*packet)); });
     }

@@ -84,8 +84,7 @@ int AudioResampler::LastResampleBufferSize() const
 void AudioResampler::ReserveOutput(int iInputSamples)
 {
     const int iMaxSamples = swr_get_out_samples(m_pContext.get(), iInputSamples);
-    if (iMaxSamples < 0 ||
-        static_cast<long long>(iMaxSamples) * m_iOutChannels * BYTES_PER_SAMPLE > INT_MAX)
+    if (iMaxSamples < 0 || static_cast<long long>(iMaxSamples) * m_iOutChannels * BYTES_PER_SAMPLE > INT_MAX)
         throw MediaError("Can't resample audio data.");
     m_iCapacitySamples = std::max(iMaxSamples, 1);
     const size_t need = static_cast<size_t>(m_iCapacitySamples) * m_iOutChannels;
@@ -98,8 +97,8 @@ void AudioResampler::ReserveOutput(int iInputSamples)
 int AudioResampler::ConvertInto(int iOffset, const uint8_t* pInput, int iSamples)
 {
     auto* pOutput = reinterpret_cast<uint8_t*>(m_Buffer.data() + static_cast<size_t>(iOffset) * m_iOutChannels);
-    const int iConverted = swr_convert(m_pContext.get(), &pOutput, m_iCapacitySamples - iOffset,
-                                       pInput ? &pInput : nullptr, iSamples);
+    const int iConverted =
+        swr_convert(m_pContext.get(), &pOutput, m_iCapacitySamples - iOffset, pInput ? &pInput : nullptr, iSamples);
     if (iConverted < 0)
         throw MediaError("Can't resample audio data.");
     return iOffset + iConverted;

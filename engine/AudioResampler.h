@@ -30,8 +30,8 @@ private:
     SwrContextPtr m_pContext;
     int32_t m_iInChannels;
     int32_t m_iOutChannels;
-    std::vector<short> m_Buffer;       // output of the last call; only grows
-    int32_t m_iCapacitySamples = 0;    // sample frames the current call may write
-    int32_t m_iLastSamples = 0;        // sample frames in m_Buffer
+    std::vector<short> m_Buffer; // output of the last call; only grows
+    int32_t m_iCapacitySamples = 0; // sample frames the current call may write
+    int32_t m_iLastSamples = 0; // sample frames in m_Buffer
     std::vector<uint8_t> m_PartialFrame; // bytes of a sample frame cut by the chunking
 };

@@ -22,7 +22,7 @@ bool DecodedAudioConverter::Configure(const AVFrame& frame)
         return false;
 
     const bool bSame = m_pContext && m_iInputRate == frame.sample_rate && m_iInputFormat == frame.format &&
-                       av_channel_layout_compare(&m_InputLayout, &inputLayout) == 0;
+        av_channel_layout_compare(&m_InputLayout, &inputLayout) == 0;
     if (bSame) {
         av_channel_layout_uninit(&inputLayout);
         return true;

@@ -164,8 +164,7 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 namespace {
 // OpenOutput's work: 0, or the AVERROR of the step that failed.
 int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, tStreamCreator audioCreator,
-             void* audioParams, tStreamCreator videoCreator, void* videoParams, bool videoOnly,
-             const tOutputTags& tags)
+             void* audioParams, tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags)
 {
     if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
         return AVERROR(EINVAL);
@@ -285,8 +284,9 @@ bool EncodeAudioSamples(tFFMpegEncoder* pEncoder, const short* samples, int iSam
         return Noted(pEncoder, iConverted < 0 ? iConverted : AVERROR_BUG);
     pFrame->pts = pEncoder->iAudioSamplesSent + pEncoder->iAudioPtsShift;
     pEncoder->iAudioSamplesSent += iSamples;
-    return Noted(pEncoder, EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame,
-                                          pEncoder->iAudioEnd));
+    return Noted(
+        pEncoder,
+        EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, pFrame, pEncoder->iAudioEnd));
 }
 } // namespace
 
@@ -387,8 +387,7 @@ void KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
     AVFormatContext* pContext = pEncoder->pContext.get();
     // Only a muxer with options has an AVClass at the head of its private data.
     if (!pContext->oformat->priv_class || !pContext->priv_data || !pContext->url ||
-        std::strncmp(pContext->url, "file:", 5) != 0 ||
-        !av_opt_find(pContext->priv_data, "movflags", nullptr, 0, 0))
+        std::strncmp(pContext->url, "file:", 5) != 0 || !av_opt_find(pContext->priv_data, "movflags", nullptr, 0, 0))
         return;
     // About 16 bytes of index a frame, and some to spare.
     int64_t iFrames = pEncoder->iVideoFramesSent;

@@ -28,21 +28,21 @@ enum enumFFMpegStreamType : int32_t {
 struct tFFMpegEncoder {
     const AVOutputFormat* pFormat = nullptr;
     OutputFormatContextPtr pContext;
-    AVStream* pAudioStream = nullptr;  // null when video-only
+    AVStream* pAudioStream = nullptr; // null when video-only
     AVStream* pVideoStream = nullptr;
-    CodecContextPtr pAudioCodec;       // the encoders of the two streams
+    CodecContextPtr pAudioCodec; // the encoders of the two streams
     CodecContextPtr pVideoCodec;
-    PacketPtr pPacket;               // receives each encoded packet
-    FramePtr pVideoFrame;            // a view of the caller's picture, numbered by us
-    FramePtr pAudioFrame;            // one block in the encoder's sample format; null when video-only
-    SwrContextPtr pAudioConverter;   // interleaved S16 to the encoder's sample format
-    int64_t iVideoFramesSent = 0;    // the next picture's pts, time base 1/fps
-    int64_t iAudioSamplesSent = 0;   // the next block's pts, time base 1/sample rate, ...
-    int64_t iAudioPtsShift = 0;      // ... plus the encoder's priming where the container plays it
-    int64_t iVideoEnd = 0;           // end of the last packet written, in the stream's time base
+    PacketPtr pPacket; // receives each encoded packet
+    FramePtr pVideoFrame; // a view of the caller's picture, numbered by us
+    FramePtr pAudioFrame; // one block in the encoder's sample format; null when video-only
+    SwrContextPtr pAudioConverter; // interleaved S16 to the encoder's sample format
+    int64_t iVideoFramesSent = 0; // the next picture's pts, time base 1/fps
+    int64_t iAudioSamplesSent = 0; // the next block's pts, time base 1/sample rate, ...
+    int64_t iAudioPtsShift = 0; // ... plus the encoder's priming where the container plays it
+    int64_t iVideoEnd = 0; // end of the last packet written, in the stream's time base
     int64_t iAudioEnd = 0;
     std::vector<tCodedPicture> videoPictures; // H.263 only: what its level is judged by
-    int iError = 0;                  // the AVERROR of the last write that failed
+    int iError = 0; // the AVERROR of the last write that failed
 };
 
 // Container metadata for the output (key, value), written with the header as given.
@@ -76,11 +76,12 @@ AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
 // CloseOutput. Null on any failure, with everything released; *pError (when given) gets 0 or
 // the failure's AVERROR (EINVAL for parameters the kind refuses).
 tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly,
-                           const tOutputTags& tags = {}, int* pError = nullptr);
+                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags = {},
+                           int* pError = nullptr);
 
 tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
+                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {},
+                              int* pError = nullptr);
 tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
                               const tOutputTags& tags = {}, int* pError = nullptr);
 tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,

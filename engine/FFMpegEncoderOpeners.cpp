@@ -138,8 +138,8 @@ AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
     const auto* pVideo = static_cast<const tVideoParamsMP4*>(pParams);
     if (!IsStandardMpegFrameRate(pVideo->iFps))
         return nullptr;
-    AVStream* pStream = CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, pVideo->iWidth,
-                                          pVideo->iHeight, pVideo->iFps, pVideo->iGopSize, false);
+    AVStream* pStream = CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, pVideo->iWidth, pVideo->iHeight,
+                                          pVideo->iFps, pVideo->iGopSize, false);
     if (pStream && eCodecId == AV_CODEC_ID_MPEG1VIDEO)
         pCodec->mb_decision = FF_MB_DECISION_RD;
     return pStream;
@@ -186,6 +186,6 @@ tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioPa
                               bool videoOnly, const tOutputTags& tags, int* pError)
 {
     const char* shortName = eFormat == MPEG_FORMAT_PS ? "mpeg" : eFormat == MPEG_FORMAT_TS ? "mpegts" : "dvd";
-    return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly,
-                      tags, pError);
+    return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly, tags,
+                      pError);
 }

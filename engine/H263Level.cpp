@@ -17,9 +17,8 @@ struct tLevel {
 // is left out: level 20 holds all it holds and more decoders know it. The rates of 15 and 30
 // stand for the 29.97 Hz clock's 14.985 and 29.97, which is how the encoder codes them.
 const tLevel LEVELS[] = {
-    {10, 176, 144, 15, 64000},     {20, 176, 144, 30, 128000},    {20, 352, 288, 15, 128000},
-    {30, 352, 288, 30, 384000},    {40, 352, 288, 30, 2048000},   {50, 352, 288, 50, 4096000},
-    {60, 720, 288, 50, 8192000},   {70, 720, 576, 50, 16384000},
+    {10, 176, 144, 15, 64000},   {20, 176, 144, 30, 128000},  {20, 352, 288, 15, 128000},  {30, 352, 288, 30, 384000},
+    {40, 352, 288, 30, 2048000}, {50, 352, 288, 50, 4096000}, {60, 720, 288, 50, 8192000}, {70, 720, 576, 50, 16384000},
 };
 
 // The hypothetical reference decoder's buffer: pictures go in whole, it drains at the rate,

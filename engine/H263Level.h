@@ -6,7 +6,7 @@
 #include <vector>
 
 struct tCodedPicture {
-    int64_t iPts;  // in pictures: time base 1/fps
+    int64_t iPts; // in pictures: time base 1/fps
     int64_t iBits;
 };
 

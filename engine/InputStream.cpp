@@ -95,7 +95,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     // stream's timestamps tell a jump from a gap.
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         const int iStream = static_cast<int>(i);
-        const bool bWatched = IsDiscontinuousFormat() && (iStream == m_AudioJumps.Stream() || iStream == m_VideoJumps.Stream());
+        const bool bWatched =
+            IsDiscontinuousFormat() && (iStream == m_AudioJumps.Stream() || iStream == m_VideoJumps.Stream());
         if (iStream != m_iAudioStream && iStream != m_iVideoStream && !bWatched)
             pContext->streams[i]->discard = AVDISCARD_ALL;
     }
@@ -107,7 +108,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     }
     GetVideoStreamInfo();
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
-        throw MediaError("Input file is empty, can't find supported audio or video streams. Or all streams is skipped.");
+        throw MediaError(
+            "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.");
 
     const tMediaExtent extent = FindMediaExtent(path, *pContext);
     m_dDuration = extent.dDuration;
@@ -147,7 +149,7 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
     const AVStream* pStream = m_pFormatContext->streams[m_AudioTracks[iTrack - 1]];
     const AVCodecParameters& par = *pStream->codecpar;
     std::string text = std::string(avcodec_get_name(par.codec_id)) + ", " + std::to_string(par.ch_layout.nb_channels) +
-                       " ch, " + std::to_string(par.sample_rate) + " Hz";
+        " ch, " + std::to_string(par.sample_rate) + " Hz";
     // "und" is what muxers write when nobody said.
     const AVDictionaryEntry* pLanguage = av_dict_get(pStream->metadata, "language", nullptr, 0);
     if (pLanguage && *pLanguage->value && std::strcmp(pLanguage->value, "und") != 0)
@@ -240,8 +242,8 @@ void InputStream::GetVideoStreamInfo()
     const bool bTurned = m_Info.orientation.bTranspose;
     const double dUprightAspect = bTurned ? 1.0 / m_Info.dSampleAspect : m_Info.dSampleAspect;
     m_Info.iHeight = bTurned ? m_Info.iStoredWidth : m_Info.iStoredHeight;
-    m_Info.iWidth = std::max(1, static_cast<int>(std::lround((bTurned ? m_Info.iStoredHeight : m_Info.iStoredWidth) *
-                                                             dUprightAspect)));
+    m_Info.iWidth = std::max(
+        1, static_cast<int>(std::lround((bTurned ? m_Info.iStoredHeight : m_Info.iStoredWidth) * dUprightAspect)));
 
     m_Info.dFps = PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate),
                                   RateOf(m_pVideoCodec->framerate));
@@ -347,7 +349,7 @@ bool InputStream::IsAudioDecoded() const
 bool InputStream::IsVideoEnded() const
 {
     return !IsVideoPresent() ||
-           (m_bAllDataRead && m_bVideoDrained && m_VideoPackets.Size() == 0 && m_VideoFrames.Size() == 0);
+        (m_bAllDataRead && m_bVideoDrained && m_VideoPackets.Size() == 0 && m_VideoFrames.Size() == 0);
 }
 
 double InputStream::StreamTime(int iStream, int64_t iTimestamp) const
@@ -368,9 +370,9 @@ void InputStream::ReadPacket()
         return;
     }
     if (IsDiscontinuousFormat()) {
-        TimestampJumps* pJumps = packet.stream_index == m_AudioJumps.Stream()   ? &m_AudioJumps
-                                 : packet.stream_index == m_VideoJumps.Stream() ? &m_VideoJumps
-                                                                                : nullptr;
+        TimestampJumps* pJumps = packet.stream_index == m_AudioJumps.Stream() ? &m_AudioJumps
+            : packet.stream_index == m_VideoJumps.Stream()                    ? &m_VideoJumps
+                                                                              : nullptr;
         const int64_t iTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
         if (pJumps && iTime != AV_NOPTS_VALUE)
             pJumps->Observe(StreamTime(packet.stream_index, iTime));
@@ -394,8 +396,7 @@ void InputStream::ReadPacket()
 namespace {
 // Offers a packet (null: the end) to a decoder, making room first if it asks for it.
 // Decoded output is collected by `receive`; false when the decoder refused the packet.
-template <typename Receive>
-bool SendPacket(AVCodecContext* pCodec, const AVPacket* pPacket, Receive receive)
+template <typename Receive> bool SendPacket(AVCodecContext* pCodec, const AVPacket* pPacket, Receive receive)
 {
     int iResult = avcodec_send_packet(pCodec, pPacket);
     if (iResult == AVERROR(EAGAIN)) {
@@ -522,9 +523,8 @@ bool InputStream::IsJumpAbsorbed(const TimestampJumps& other, double dFrom, doub
     // A clock jump moves the other stream about as far at about the same place: read on until
     // its packets are past both times.
     const double dBeyond = std::max(dFrom, dTo) + 2.0;
-    for (int i = 0; i < kMaxJumpReadAhead && !other.JumpedLike(dFrom, dTo) && other.Latest() < dBeyond &&
-                    !m_bAllDataRead;
-         ++i)
+    for (int i = 0;
+         i < kMaxJumpReadAhead && !other.JumpedLike(dFrom, dTo) && other.Latest() < dBeyond && !m_bAllDataRead; ++i)
         ReadPacket();
     return other.JumpedLike(dFrom, dTo);
 }
@@ -556,7 +556,7 @@ bool InputStream::SendAudio(const AVPacket& packet)
         frame->data = packet.data + iOffset;
         frame->size = iSize;
         bDecoded = SendPacket(m_pAudioCodec.get(), frame.get(), [this] { ReceiveAudioFrames(); }) &&
-                   ReceiveAudioFrames() && bDecoded;
+            ReceiveAudioFrames() && bDecoded;
         iOffset += iSize;
     }
     return bDecoded;
@@ -624,10 +624,9 @@ FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
     if (frame->width == m_Info.iStoredWidth && frame->height == m_Info.iStoredHeight &&
         frame->format == m_Info.ePixelFormat)
         return frame;
-    m_pScaler.reset(sws_getCachedContext(m_pScaler.release(), frame->width, frame->height,
-                                         static_cast<AVPixelFormat>(frame->format), m_Info.iStoredWidth,
-                                         m_Info.iStoredHeight,
-                                         m_Info.ePixelFormat, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    m_pScaler.reset(sws_getCachedContext(
+        m_pScaler.release(), frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+        m_Info.iStoredWidth, m_Info.iStoredHeight, m_Info.ePixelFormat, SWS_BICUBIC, nullptr, nullptr, nullptr));
     FramePtr scaled(av_frame_alloc());
     if (!scaled)
         throw MediaError("Can't allocate new video frame.");

@@ -164,18 +164,18 @@ private:
     AVPacketQueue m_VideoPackets;
     DataQueue m_AudioData;
     AVFrameQueue m_VideoFrames;
-    FramePtr m_pDecodedFrame;        // what the next decoder output is received into
+    FramePtr m_pDecodedFrame; // what the next decoder output is received into
     bool m_bAllDataRead = false;
-    int64_t m_iStartTime = 0;        // microseconds
+    int64_t m_iStartTime = 0; // microseconds
 
-    PacketPtr m_pReadPacket;         // what the demuxer reads into
+    PacketPtr m_pReadPacket; // what the demuxer reads into
     CodecContextPtr m_pAudioCodec;
     CodecContextPtr m_pVideoCodec;
     const uint8_t* m_pAmrFrameSizes = nullptr; // AMR: frame sizes by mode, to split packets
-    FramePtr m_pDecodedAudio;        // what the audio decoder's output is received into
+    FramePtr m_pDecodedAudio; // what the audio decoder's output is received into
     DecodedAudioConverter m_AudioConverter;
-    SwsContextPtr m_pScaler;         // for pictures that differ from the announced size
-    bool m_bAudioDrained = false;    // the audio decoder has given all it held at the end
+    SwsContextPtr m_pScaler; // for pictures that differ from the announced size
+    bool m_bAudioDrained = false; // the audio decoder has given all it held at the end
     // Decoded audio is laid on the stream's clock: gaps become silence. The clock time at the
     // end of what was queued (NaN before the first frame), where the first frame must start
     // (NaN: where it does), and bytes still to be dropped to reach that start.
@@ -185,7 +185,7 @@ private:
     // Seconds taken off each stream's timestamps for clock jumps absorbed since the last seek.
     double m_dAudioOffset = 0.0;
     double m_dVideoOffset = 0.0;
-    bool m_bVideoTimeKnown = false;  // a picture with a time was handed out since the seek
+    bool m_bVideoTimeKnown = false; // a picture with a time was handed out since the seek
     // Packet times of the file's audio and video streams, watched for clock jumps.
     TimestampJumps m_AudioJumps;
     TimestampJumps m_VideoJumps;
@@ -193,8 +193,8 @@ private:
     // While an accurate seek discards pictures: packets shown before this time (stream time
     // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.
     int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;
-    bool m_bLeftOut = false;         // a packet was sent that may have left its picture out
-    int m_iH264NalLengthSize = -1;   // H.264: see H264NalLengthSize; -1 for other codecs
+    bool m_bLeftOut = false; // a packet was sent that may have left its picture out
+    int m_iH264NalLengthSize = -1; // H.264: see H264NalLengthSize; -1 for other codecs
     // The times pictures are taken at (see ShowOnlyAt); a step of 0 takes every picture.
     double m_dSampleFirst = 0.0;
     double m_dSampleStep = 0.0;
@@ -202,7 +202,7 @@ private:
     // that tell how long a picture stays on screen.
     std::deque<int64_t> m_SentPts;
     int64_t m_iLastSentTime = AV_NOPTS_VALUE; // decoding time of the latest of them
-    bool m_bUntimedVideo = false;    // a video packet without a time came: every picture counts
+    bool m_bUntimedVideo = false; // a video packet without a time came: every picture counts
 
     static StaticInit m_StaticInit;
 };

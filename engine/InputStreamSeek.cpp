@@ -233,8 +233,8 @@ bool InputStream::IsKeyFrameBefore(double time) const
     if (m_iLastSentTime == AV_NOPTS_VALUE || m_dVideoOffset != 0.0 ||
         !ToStreamTimestamp(time, pStream->time_base, iTarget))
         return true;
-    const AVIndexEntry* pKey = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(pStream), iTarget,
-                                                                       AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* pKey =
+        avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(pStream), iTarget, AVSEEK_FLAG_BACKWARD);
     return !pKey || pKey->timestamp > m_iLastSentTime;
 }
 

@@ -4,8 +4,7 @@
 #include <memory>
 #include <utility>
 
-template <typename T>
-class LinkedQueue {
+template <typename T> class LinkedQueue {
 public:
     LinkedQueue() = default;
     LinkedQueue(const LinkedQueue&) = delete;
@@ -58,8 +57,7 @@ public:
     // The oldest element, still queued; the queue must not be empty.
     T& Front() { return m_pHead->value; }
     const T& Front() const { return m_pHead->value; }
-    template <typename Visit>
-    void ForEach(Visit visit) const
+    template <typename Visit> void ForEach(Visit visit) const
     {
         for (const Node* pNode = m_pHead.get(); pNode; pNode = pNode->pNext.get())
             visit(pNode->value);

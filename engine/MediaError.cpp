@@ -4,7 +4,9 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-MediaError::MediaError(const std::string& message) : std::runtime_error(message) {}
+MediaError::MediaError(const std::string& message) : std::runtime_error(message)
+{
+}
 
 MediaError::MediaError(const std::string& message, int averror, std::string file)
     : std::runtime_error(message), m_iCode(averror < 0 ? averror : 0),

@@ -12,7 +12,7 @@ bool IsMediaStream(const AVStream& stream)
 {
     const AVMediaType eType = stream.codecpar->codec_type;
     return (eType == AVMEDIA_TYPE_AUDIO || eType == AVMEDIA_TYPE_VIDEO) &&
-           !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
+        !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
 double StartOf(const AVFormatContext& context)
@@ -50,8 +50,8 @@ double HeldEndByIndex(AVFormatContext& context)
         } else if (iLastHeld >= 0) {
             const AVIndexEntry* pLast = avformat_index_get_entry(pStream, iLastHeld);
             const int64_t iEnd = pStream->duration != AV_NOPTS_VALUE && pStream->start_time != AV_NOPTS_VALUE
-                                     ? pStream->start_time + pStream->duration
-                                     : pLast->timestamp;
+                ? pStream->start_time + pStream->duration
+                : pLast->timestamp;
             dStreamEnd = iEnd * av_q2d(pStream->time_base);
         }
         dHeld = std::max(dHeld, dStreamEnd);

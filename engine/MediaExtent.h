@@ -5,9 +5,9 @@
 #include "engine/FFmpegPtr.h"
 
 struct tMediaExtent {
-    double dDuration = 0.0;    // seconds from the start of the media to the end of its last frame
-    bool bCutShort = false;    // the file ends before the media its container announces
-    double dClaimed = 0.0;     // what the container announces (0 when it announces nothing)
+    double dDuration = 0.0; // seconds from the start of the media to the end of its last frame
+    bool bCutShort = false; // the file ends before the media its container announces
+    double dClaimed = 0.0; // what the container announces (0 when it announces nothing)
 };
 
 // `context` is an opened input with its stream information read; `path` is read again,

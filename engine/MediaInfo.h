@@ -10,14 +10,14 @@ extern "C" {
 #include <cstdint>
 
 struct tMediaInfo {
-    int32_t iSampleRate = -1;                      // Hz; -1 without audio
-    int32_t iChannels = -1;                        // -1 without audio
-    int32_t iWidth = -1;                           // pixels as shown: upright, in square pixels; -1 without video
-    int32_t iHeight = -1;                          // pixels as shown; -1 without video
-    AVPixelFormat ePixelFormat = AV_PIX_FMT_NONE;  // the decoder's output format; -1 without video
-    double dFps = -1.0;                            // frames per second as shown; -1.0 without video
-    int32_t iStoredWidth = -1;                     // the decoder's picture, as stored
+    int32_t iSampleRate = -1; // Hz; -1 without audio
+    int32_t iChannels = -1; // -1 without audio
+    int32_t iWidth = -1; // pixels as shown: upright, in square pixels; -1 without video
+    int32_t iHeight = -1; // pixels as shown; -1 without video
+    AVPixelFormat ePixelFormat = AV_PIX_FMT_NONE; // the decoder's output format; -1 without video
+    double dFps = -1.0; // frames per second as shown; -1.0 without video
+    int32_t iStoredWidth = -1; // the decoder's picture, as stored
     int32_t iStoredHeight = -1;
-    double dSampleAspect = 1.0;                    // width of a stored pixel over its height
-    tOrientation orientation;                      // how the stored picture is turned upright
+    double dSampleAspect = 1.0; // width of a stored pixel over its height
+    tOrientation orientation; // how the stored picture is turned upright
 };

@@ -17,11 +17,11 @@ struct tKind {
     const char* szAudioName; // with its article, for the messages
 };
 const tKind KINDS[] = {
-    {OUTPUT_MP4, FAMILY_MP4, "mp4", "an AAC"},        {OUTPUT_3GP, FAMILY_3GP, "3gp", "an AMR-NB"},
-    {OUTPUT_3G2, FAMILY_3GP, "3g2", "an AMR-NB"},     {OUTPUT_MPG, FAMILY_MPEG, "mpeg", "an MP2"},
-    {OUTPUT_M2V, FAMILY_MPEG, "mpegts", "an MP2"},    {OUTPUT_VOB, FAMILY_MPEG, "dvd", "an MP2"},
-    {OUTPUT_PSP, FAMILY_MP4, "psp", "an AAC"},        {OUTPUT_MOV, FAMILY_MP4, "mov", "an AAC"},
-    {OUTPUT_SWF, FAMILY_FLASH, "swf", "an MP3"},      {OUTPUT_FLV, FAMILY_FLASH, "flv", "an MP3"},
+    {OUTPUT_MP4, FAMILY_MP4, "mp4", "an AAC"},     {OUTPUT_3GP, FAMILY_3GP, "3gp", "an AMR-NB"},
+    {OUTPUT_3G2, FAMILY_3GP, "3g2", "an AMR-NB"},  {OUTPUT_MPG, FAMILY_MPEG, "mpeg", "an MP2"},
+    {OUTPUT_M2V, FAMILY_MPEG, "mpegts", "an MP2"}, {OUTPUT_VOB, FAMILY_MPEG, "dvd", "an MP2"},
+    {OUTPUT_PSP, FAMILY_MP4, "psp", "an AAC"},     {OUTPUT_MOV, FAMILY_MP4, "mov", "an AAC"},
+    {OUTPUT_SWF, FAMILY_FLASH, "swf", "an MP3"},   {OUTPUT_FLV, FAMILY_FLASH, "flv", "an MP3"},
 };
 
 // The MP3 rates the SWF muxer stores; FLV also stores 48000 Hz (marked as 44100).
@@ -91,20 +91,21 @@ std::string CheckAudio(const tKind& kind, const tCodecParams& params)
 {
     const std::vector<int> rates = GetAcceptedSampleRates(kind.eKind);
     if (!Contains(rates, params.iAudioSampleRate)) {
-        const std::string name = kind.eFamily == FAMILY_FLASH ? (kind.eKind == OUTPUT_FLV ? "an FLV audio" : "a SWF audio")
-                                                              : kind.szAudioName;
+        const std::string name = kind.eFamily == FAMILY_FLASH
+            ? (kind.eKind == OUTPUT_FLV ? "an FLV audio" : "a SWF audio")
+            : kind.szAudioName;
         return std::to_string(params.iAudioSampleRate) + " Hz is not " + name + " sample rate: use " + ListOf(rates);
     }
     const std::vector<int> counts = AcceptedChannelCounts(AudioEncoder(kind));
     if (!Contains(counts, params.iAudioChannels))
-        return std::to_string(params.iAudioChannels) + " channels is not " + kind.szAudioName +
-               " channel count: use " + ListOf(counts);
+        return std::to_string(params.iAudioChannels) + " channels is not " + kind.szAudioName + " channel count: use " +
+            ListOf(counts);
     if (kind.eFamily == FAMILY_MPEG && params.iAudioBitrate != 0) {
         const bool bLowRate = params.iAudioSampleRate < 32000;
         const std::vector<int>& bitrates = bLowRate ? MP2_LOW_RATE_BITRATES : MP2_BITRATES;
         if (!Contains(bitrates, params.iAudioBitrate))
             return std::to_string(params.iAudioBitrate) + " bit/s is not an MP2 bit rate at " +
-                   std::to_string(params.iAudioSampleRate) + " Hz: use " + ListOf(bitrates);
+                std::to_string(params.iAudioSampleRate) + " Hz: use " + ListOf(bitrates);
     }
     return {};
 }
@@ -118,14 +119,14 @@ std::string Check3GP(const tCodecParams& params)
         for (int i = 0; i < iCount3gpResolutions; ++i)
             sizes.push_back(std::to_string(piVIdeoWidth[i]) + "x" + std::to_string(piVIdeoHeight[i]));
         return std::to_string(params.iWidth) + "x" + std::to_string(params.iHeight) +
-               " is not an H.263 picture size: use " + ListOf(sizes);
+            " is not an H.263 picture size: use " + ListOf(sizes);
     }
     // Looked up even without audio: the writer needs a valid mode either way.
     tAudioParamsMP4 audio{params.iAudioBitrate, params.iAudioSampleRate, params.iAudioChannels};
     enumAudioBitrate3GP eMode = AMR_475;
     if (!ConvertAndPrepareAudioParams3GP(audio, eMode))
         return std::to_string(params.iAudioBitrate) + " bit/s is not an AMR-NB bit rate: use " +
-               ListOf(std::vector<int>(piAudioBitrates3gp, piAudioBitrates3gp + iCount3gpAudioBitrates));
+            ListOf(std::vector<int>(piAudioBitrates3gp, piAudioBitrates3gp + iCount3gpAudioBitrates));
     return {};
 }
 } // namespace

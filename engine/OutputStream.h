@@ -32,6 +32,6 @@ private:
     std::string m_path;
     FFMpegEncoderPtr m_pEncoder;
     std::unique_ptr<uint8_t[]> m_pAudioBuffer; // null without audio
-    int32_t m_iAudioBufferSize = 0;            // bytes of one encoder frame
+    int32_t m_iAudioBufferSize = 0; // bytes of one encoder frame
     int32_t m_iAudioBufferFill = 0;
 };

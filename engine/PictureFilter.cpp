@@ -29,10 +29,11 @@ PictureFilter::PictureFilter(const tFilterInput& input, const std::string& chain
         throw MediaError(szCantInit);
     // Pictures are filtered one by one on the caller's thread.
     m_pGraph->nb_threads = 1;
-    const AVRational sar = input.sampleAspect.num > 0 && input.sampleAspect.den > 0 ? input.sampleAspect : AVRational{1, 1};
+    const AVRational sar =
+        input.sampleAspect.num > 0 && input.sampleAspect.den > 0 ? input.sampleAspect : AVRational{1, 1};
     const std::string args = "video_size=" + std::to_string(input.iWidth) + "x" + std::to_string(input.iHeight) +
-                             ":pix_fmt=" + std::to_string(input.eFormat) + ":time_base=1/25:pixel_aspect=" +
-                             std::to_string(sar.num) + "/" + std::to_string(sar.den);
+        ":pix_fmt=" + std::to_string(input.eFormat) + ":time_base=1/25:pixel_aspect=" + std::to_string(sar.num) + "/" +
+        std::to_string(sar.den);
     m_pSource = CreateFilter(m_pGraph.get(), "buffer", "in", args);
     m_pSink = CreateFilter(m_pGraph.get(), "buffersink", "out", "");
     if (!m_pSource || !m_pSink)
@@ -46,8 +47,8 @@ PictureFilter::PictureFilter(const tFilterInput& input, const std::string& chain
         pOutputs->filter_ctx = m_pSource;
         pInputs->name = av_strdup("out");
         pInputs->filter_ctx = m_pSink;
-        bParsed = avfilter_graph_parse_ptr(m_pGraph.get(), chain.empty() ? "null" : chain.c_str(), &pInputs,
-                                           &pOutputs, nullptr) >= 0;
+        bParsed = avfilter_graph_parse_ptr(m_pGraph.get(), chain.empty() ? "null" : chain.c_str(), &pInputs, &pOutputs,
+                                           nullptr) >= 0;
     }
     avfilter_inout_free(&pInputs);
     avfilter_inout_free(&pOutputs);

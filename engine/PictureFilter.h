@@ -38,6 +38,6 @@ private:
 
     std::unique_ptr<AVFilterGraph, GraphDeleter> m_pGraph;
     AVFilterContext* m_pSource = nullptr; // owned by the graph
-    AVFilterContext* m_pSink = nullptr;   // owned by the graph
+    AVFilterContext* m_pSink = nullptr; // owned by the graph
     FramePtr m_pInput;
 };

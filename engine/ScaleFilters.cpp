@@ -19,9 +19,10 @@ std::string ScaleFilters(int iWidth, int iHeight, const std::string& flags, AVPi
         // own colours at 16 bits with all of its chroma, then turned into light (SDR white being
         // 100 cd/m2) in BT.709 primaries, the highlights rolled off (hable, hues kept) and
         // coded as BT.601 video.
-        filters += "scale=" + size + ":flags=" + flags + ":out_range=tv,format=yuv444p16le,"
-                   "zscale=t=linear:p=bt709:npl=100,format=gbrpf32le,tonemap=hable:desat=0,"
-                   "zscale=t=bt709:m=170m:r=tv,format=yuv444p16le,";
+        filters += "scale=" + size + ":flags=" + flags +
+            ":out_range=tv,format=yuv444p16le,"
+            "zscale=t=linear:p=bt709:npl=100,format=gbrpf32le,tonemap=hable:desat=0,"
+            "zscale=t=bt709:m=170m:r=tv,format=yuv444p16le,";
     }
     filters += "scale=" + size + ":flags=" + flags;
     // The output codecs mean BT.601 and limited range; RGB has neither.

@@ -118,7 +118,7 @@ double ContainerBytes(enumOutputCodec eKind, const tStreams& s)
         double dBytes = 1000.0 + 4.0 * (s.dPictures + s.dKeyPictures);
         if (s.bAudio)
             dBytes += 500.0 + (s.bConstantAudioFrames ? 0.0 : 4.0 * s.dAudioFrames) +
-                      16.0 * std::min(s.dPictures, s.dAudioFrames);
+                16.0 * std::min(s.dPictures, s.dAudioFrames);
         return dBytes;
     }
     case Container::FLV:
@@ -210,8 +210,8 @@ std::string SizeBudget::GetRefusal() const
         return {};
     char szSeconds[32];
     std::snprintf(szSeconds, sizeof szSeconds, "%.1f s", m_dSeconds);
-    return "The size limit of " + FormatSize(m_Params.iSizeLimit) + " is too small for " + szSeconds +
-           ": at least " + FormatSize(GetSmallestLimit()) + " is needed.";
+    return "The size limit of " + FormatSize(m_Params.iSizeLimit) + " is too small for " + szSeconds + ": at least " +
+        FormatSize(GetSmallestLimit()) + " is needed.";
 }
 
 int64_t SizeBudget::EstimateBytes(const tCodecParams& params, double dSeconds)

@@ -27,7 +27,7 @@ bool TimestampJumps::JumpedLike(double dFrom, double dTo) const
 {
     return std::any_of(m_Jumps.begin(), m_Jumps.end(), [&](const std::pair<double, double>& jump) {
         return std::fabs(jump.first - dFrom) < kPlaceTolerance &&
-               std::fabs((jump.second - jump.first) - (dTo - dFrom)) < kSizeTolerance;
+            std::fabs((jump.second - jump.first) - (dTo - dFrom)) < kSizeTolerance;
     });
 }
 

@@ -57,8 +57,8 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr) const
     std::string chain;
     const tPictureRect& s = layout.source;
     if (!(s == tPictureRect{0, 0, m_input.iStoredWidth, m_input.iStoredHeight}))
-        chain += "crop=" + number(s.width) + ":" + number(s.height) + ":" + number(s.x) + ":" + number(s.y) +
-                 ":exact=1,";
+        chain +=
+            "crop=" + number(s.width) + ":" + number(s.height) + ":" + number(s.x) + ":" + number(s.y) + ":exact=1,";
     // Area averaging where the picture shrinks (sharp and free of aliasing from 4K to QCIF),
     // bicubic where it grows.
     const bool bShrinks = layout.iScaledWidth <= s.width && layout.iScaledHeight <= s.height;
@@ -68,7 +68,7 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr) const
     const tPictureRect& c = layout.content;
     if (!(c == tPictureRect{0, 0, layout.iOutWidth, layout.iOutHeight}))
         chain += "pad=" + number(layout.iOutWidth) + ":" + number(layout.iOutHeight) + ":" + number(c.x) + ":" +
-                 number(c.y) + ":black,";
+            number(c.y) + ":black,";
     chain += "format=";
     chain += szDstFormat;
     return chain;

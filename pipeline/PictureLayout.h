@@ -7,10 +7,10 @@
 #include "pipeline/PictureRect.h"
 
 struct tPictureLayout {
-    tPictureRect source;    // the part of the stored picture that is shown, in stored pixels
-    int iScaledWidth = 0;   // its size once scaled, before it is turned upright
+    tPictureRect source; // the part of the stored picture that is shown, in stored pixels
+    int iScaledWidth = 0; // its size once scaled, before it is turned upright
     int iScaledHeight = 0;
-    tPictureRect content;   // where the upright picture lies in the output; black around it
+    tPictureRect content; // where the upright picture lies in the output; black around it
     int iOutWidth = 0;
     int iOutHeight = 0;
 };

@@ -1,11 +1,11 @@
 #include "pipeline/StreamEncoder.h"
 
 #include "engine/AudioResampler.h"
-#include "pipeline/CropEngine.h"
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
 #include "engine/OutputStream.h"
 #include "engine/PartFile.h"
+#include "pipeline/CropEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +43,8 @@ StreamEncoder::StreamEncoder(const char* inputPath, const char* outputPath, tCod
     PositionInputs();
 }
 
-void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecParams params, const tPictureRect& cropRect,
-                         int audioTrack)
+void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecParams params,
+                         const tPictureRect& cropRect, int audioTrack)
 {
     if (params.bAudioEnabled) {
         try {
@@ -91,8 +91,8 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
     m_pVideoInput->ShowOnlyAt(m_dOrigin, 1.0 / m_dOutputFps);
     if (params.iWidth > 0 && params.iHeight > 0) {
         const double dStoredPixel = std::max(videoInfo.dSampleAspect, 1.0 / videoInfo.dSampleAspect);
-        m_pVideoInput->ShowReducedBy(std::min(double(cropRect.width) / params.iWidth,
-                                              double(cropRect.height) / params.iHeight) / dStoredPixel);
+        m_pVideoInput->ShowReducedBy(
+            std::min(double(cropRect.width) / params.iWidth, double(cropRect.height) / params.iHeight) / dStoredPixel);
     }
 
     if (m_pAudioInput) {
@@ -101,10 +101,10 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
             m_pResampler = std::make_unique<AudioResampler>(audioInfo.iChannels, audioInfo.iSampleRate,
                                                             params.iAudioChannels, params.iAudioSampleRate);
         m_llAudioBytesPerSecond = int64_t{params.iAudioSampleRate} * params.iAudioChannels * 2;
-        m_llAudioBytesLimit =
-            m_bToMediaEnd ? INT64_MAX
-                          : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
-                                params.iAudioChannels * 2;
+        m_llAudioBytesLimit = m_bToMediaEnd
+            ? INT64_MAX
+            : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
+                params.iAudioChannels * 2;
     }
 }
 

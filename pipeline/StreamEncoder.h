@@ -88,8 +88,8 @@ private:
     std::unique_ptr<AudioResampler> m_pResampler;
     double m_dStartTime = 0.0;
     double m_dEndTime = 0.0;
-    bool m_bToMediaEnd = false;      // the range runs to the end of what the file holds
-    double m_dOrigin = 0.0;          // the input's own time at the range start
+    bool m_bToMediaEnd = false; // the range runs to the end of what the file holds
+    double m_dOrigin = 0.0; // the input's own time at the range start
     unsigned char m_audioChunk[AUDIO_CHUNK_BYTES];
 
     // Output-format audio: bytes written, bytes of one second, and the most the range holds.

@@ -23,8 +23,8 @@ wxBEGIN_EVENT_TABLE(AudioSettingsPanel, wxPanel)
     EVT_CHOICE(ID_BITRATE, AudioSettingsPanel::OnBitrateChanged)
 wxEND_EVENT_TABLE()
 
-AudioSettingsPanel::AudioSettingsPanel(const AudioSettingsTable& table, wxWindow* parent, int id,
-                                       const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+AudioSettingsPanel::AudioSettingsPanel(const AudioSettingsTable& table, wxWindow* parent, int id, const wxPoint& pos,
+                                       const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_Table(table)
 {
     auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Audio settings");

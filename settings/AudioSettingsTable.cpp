@@ -18,10 +18,8 @@ std::unique_ptr<int32_t[]> CopyArray(const int32_t* piSource, int32_t iCount)
 } // namespace
 
 AudioSettingsTable::AudioSettingsTable(int32_t iCountSampleRates, int32_t iCountBitrates, bool bZeroFill)
-    : m_iCountSampleRates(std::max(iCountSampleRates, 0)),
-      m_piSampleRates(NewArray(iCountSampleRates, bZeroFill)),
-      m_iCountBitrates(std::max(iCountBitrates, 0)),
-      m_piBitrates(NewArray(iCountBitrates, bZeroFill)),
+    : m_iCountSampleRates(std::max(iCountSampleRates, 0)), m_piSampleRates(NewArray(iCountSampleRates, bZeroFill)),
+      m_iCountBitrates(std::max(iCountBitrates, 0)), m_piBitrates(NewArray(iCountBitrates, bZeroFill)),
       m_piMaxStereoBitrates(NewArray(iCountSampleRates, bZeroFill)),
       m_piMaxMonoBitrates(NewArray(iCountSampleRates, bZeroFill))
 {
@@ -30,8 +28,7 @@ AudioSettingsTable::AudioSettingsTable(int32_t iCountSampleRates, int32_t iCount
 AudioSettingsTable::AudioSettingsTable(const AudioSettingsTable& other)
     : m_iCountSampleRates(other.m_iCountSampleRates),
       m_piSampleRates(CopyArray(other.GetSampleRates(), other.m_iCountSampleRates)),
-      m_iCountBitrates(other.m_iCountBitrates),
-      m_piBitrates(CopyArray(other.GetBitrates(), other.m_iCountBitrates)),
+      m_iCountBitrates(other.m_iCountBitrates), m_piBitrates(CopyArray(other.GetBitrates(), other.m_iCountBitrates)),
       m_piMaxStereoBitrates(CopyArray(other.GetMaxStereoBitrates(), other.m_iCountSampleRates)),
       m_piMaxMonoBitrates(CopyArray(other.GetMaxMonoBitrates(), other.m_iCountSampleRates))
 {

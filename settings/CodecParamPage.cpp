@@ -22,8 +22,8 @@ CodecParamPage::CodecParamPage(tCodecParams& params, wxWindow* parent)
 
 CodecParamPage::~CodecParamPage() = default;
 
-void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pPictureFit,
-                                  wxWindow* pAudio, wxWindow* pFormat, wxWindow* pSizeLimit)
+void CodecParamPage::LayoutPanels(wxWindow* pResolution, wxWindow* pVQuality, wxWindow* pPictureFit, wxWindow* pAudio,
+                                  wxWindow* pFormat, wxWindow* pSizeLimit)
 {
     auto* pTop = new wxBoxSizer(wxHORIZONTAL);
     pTop->Add(pResolution, 0, iFlags, 5);

@@ -25,15 +25,14 @@ CodecParamPage3GP::CodecParamPage3GP(tCodecParams& params, wxWindow* parent) : C
                                                 wxTAB_TRAVERSAL, "ResolutionPanel3GP");
     m_pVQualityPanel = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
                                                  wxTAB_TRAVERSAL, "VQualitySettingsPanel");
-    m_pAudioPanel = new AudioSettingsPanel3GP(this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize,
-                                              wxTAB_TRAVERSAL, "AudioSettingsPanel3GP");
-    m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL,
-                                                 wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                                                 "OutputFormatPanel");
+    m_pAudioPanel = new AudioSettingsPanel3GP(this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                              "AudioSettingsPanel3GP");
+    m_pOutputFormatPanel = new OutputFormatPanel(WXSIZEOF(formats), formats, this, ID_FORMAT_PANEL, wxDefaultPosition,
+                                                 wxDefaultSize, wxTAB_TRAVERSAL, "OutputFormatPanel");
     m_pPictureFitPanel = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize,
                                              wxTAB_TRAVERSAL, "PictureFitPanel");
-    m_pSizeLimitPanel = new SizeLimitPanel(this, ID_SIZE_LIMIT_PANEL, wxDefaultPosition, wxDefaultSize,
-                                           wxTAB_TRAVERSAL, "SizeLimitPanel");
+    m_pSizeLimitPanel = new SizeLimitPanel(this, ID_SIZE_LIMIT_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                           "SizeLimitPanel");
     LayoutPanels(m_pResolutionPanel, m_pVQualityPanel, m_pPictureFitPanel, m_pAudioPanel, m_pOutputFormatPanel,
                  m_pSizeLimitPanel);
 

@@ -43,14 +43,14 @@ void CodecParamPageGeneral::CreatePanels(const AudioSettingsTable& table, int iC
 {
     m_pResolution = new ResolutionPanel(this, ID_RESOLUTION_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                         "ResolutionPanel");
-    m_pVQuality = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize,
-                                            wxTAB_TRAVERSAL, "VQualitySettingsPanel");
+    m_pVQuality = new VQualitySettingsPanel(this, ID_VQUALITY_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                            "VQualitySettingsPanel");
     m_pAudio = new AudioSettingsPanel(table, this, ID_AUDIO_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                       "AudioSettingsPanel");
-    m_pFormat = new OutputFormatPanel(iCountFormats, formats, this, ID_FORMAT_PANEL, wxDefaultPosition,
-                                      wxDefaultSize, wxTAB_TRAVERSAL, "OutputFormatPanel");
-    m_pPictureFit = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize,
-                                        wxTAB_TRAVERSAL, "PictureFitPanel");
+    m_pFormat = new OutputFormatPanel(iCountFormats, formats, this, ID_FORMAT_PANEL, wxDefaultPosition, wxDefaultSize,
+                                      wxTAB_TRAVERSAL, "OutputFormatPanel");
+    m_pPictureFit = new PictureFitPanel(this, ID_PICTURE_FIT_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                        "PictureFitPanel");
     m_pSizeLimit = new SizeLimitPanel(this, ID_SIZE_LIMIT_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                       "SizeLimitPanel");
     LayoutPanels(m_pResolution, m_pVQuality, m_pPictureFit, m_pAudio, m_pFormat, m_pSizeLimit);

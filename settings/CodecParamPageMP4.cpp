@@ -13,8 +13,8 @@ CodecParamPageMP4::CodecParamPageMP4(tCodecParams& params, wxWindow* parent) : C
     static const int32_t iMaxMonoBitrates[iCountSampleRates] = {1, 2, 4, 6, 6, 8};
     const wxString formats[] = {"mp4 format", "psp format", "mov format"};
 
-    CreatePanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates,
-                                iMaxStereoBitrates, iMaxMonoBitrates),
+    CreatePanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates, iMaxStereoBitrates,
+                                iMaxMonoBitrates),
                  WXSIZEOF(formats), formats);
 }
 

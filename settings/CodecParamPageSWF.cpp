@@ -13,8 +13,8 @@ CodecParamPageSWF::CodecParamPageSWF(tCodecParams& params, wxWindow* parent) : C
     static const int32_t iMaxMonoBitrates[iCountSampleRates] = {2, 6, 8};
     const wxString formats[] = {"swf format", "flv format"};
 
-    CreatePanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates,
-                                iMaxStereoBitrates, iMaxMonoBitrates),
+    CreatePanels(MakeAudioTable(iCountSampleRates, iSampleRates, iCountBitRates, iBitRates, iMaxStereoBitrates,
+                                iMaxMonoBitrates),
                  WXSIZEOF(formats), formats);
 }
 

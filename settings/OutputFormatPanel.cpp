@@ -17,8 +17,8 @@ wxBEGIN_EVENT_TABLE(OutputFormatPanel, wxPanel)
     EVT_RADIOBUTTON(ID_FORMAT, OutputFormatPanel::OnRadioButtonChanged)
 wxEND_EVENT_TABLE()
 
-OutputFormatPanel::OutputFormatPanel(int count, const wxString* names, wxWindow* parent, int id,
-                                     const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+OutputFormatPanel::OutputFormatPanel(int count, const wxString* names, wxWindow* parent, int id, const wxPoint& pos,
+                                     const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), m_iCountFormats(std::max(count, 0))
 {
     auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Output format");

@@ -26,8 +26,8 @@ PictureFitPanel::PictureFitPanel(wxWindow* parent, int id, const wxPoint& pos, c
     wxWindow* pBox = pBoxSizer->GetStaticBox();
     pBoxSizer->AddStretchSpacer(1);
     for (int i = 0; i < iCountFits; ++i) {
-        m_RadioButtons[i] = new wxRadioButton(pBox, ID_FIT, labels[i], wxDefaultPosition, wxDefaultSize,
-                                              i == 0 ? wxRB_GROUP : 0);
+        m_RadioButtons[i] =
+            new wxRadioButton(pBox, ID_FIT, labels[i], wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         pBoxSizer->Add(m_RadioButtons[i], 0, wxALL | wxEXPAND, 5);
         pBoxSizer->AddStretchSpacer(1);
     }

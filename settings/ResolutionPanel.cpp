@@ -4,8 +4,8 @@
 #include "settings/SettingsEvents.h"
 
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -33,8 +33,8 @@ ResolutionPanel::ResolutionPanel(wxWindow* parent, int id, const wxPoint& pos, c
     auto* pBoxSizer = new LabelledBoxSizer(wxHORIZONTAL, this, "Resolution (Width x Height)");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
 
-    m_pWidth = new wxSpinCtrl(pBox, ID_SIZE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                              iMinSide, iMaxSide, 640);
+    m_pWidth = new wxSpinCtrl(pBox, ID_SIZE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, iMinSide,
+                              iMaxSide, 640);
     m_pHeight = new wxSpinCtrl(pBox, ID_SIZE, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                                iMinSide, iMaxSide, 480);
 

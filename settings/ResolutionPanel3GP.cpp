@@ -25,8 +25,8 @@ wxBEGIN_EVENT_TABLE(ResolutionPanel3GP, wxPanel)
     EVT_RADIOBUTTON(ID_SIZE, ResolutionPanel3GP::OnRadioButtonChanged)
 wxEND_EVENT_TABLE()
 
-ResolutionPanel3GP::ResolutionPanel3GP(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size,
-                                       long style, const wxString& name)
+ResolutionPanel3GP::ResolutionPanel3GP(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+                                       const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
     auto* pBoxSizer = new LabelledBoxSizer(wxVERTICAL, this, "Resolution (Width x Height)");

@@ -32,8 +32,8 @@ SizeLimitPanel::SizeLimitPanel(wxWindow* parent, int id, const wxPoint& pos, con
     auto* pBoxSizer = new LabelledBoxSizer(wxHORIZONTAL, this, "Size limit");
     wxWindow* pBox = pBoxSizer->GetStaticBox();
     m_pLimited = new wxCheckBox(pBox, ID_LIMITED, "At most");
-    m_pKilobytes = new wxSpinCtrl(pBox, ID_KILOBYTES, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                  wxSP_ARROW_KEYS, iMinKilobytes, iMaxKilobytes, iFirstKilobytes);
+    m_pKilobytes = new wxSpinCtrl(pBox, ID_KILOBYTES, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                  iMinKilobytes, iMaxKilobytes, iFirstKilobytes);
     m_pKilobytes->Enable(false);
     pBoxSizer->Add(m_pLimited, 0, iFlags, 5);
     pBoxSizer->Add(m_pKilobytes, 1, iFlags, 5);

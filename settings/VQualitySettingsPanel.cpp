@@ -4,8 +4,8 @@
 #include "settings/SettingsEvents.h"
 
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -65,8 +65,8 @@ VQualitySettingsPanel::VQualitySettingsPanel(wxWindow* parent, int id, const wxP
 
     auto* pCaptions = new wxBoxSizer(wxVERTICAL);
     for (const char* pszCaption : {"Quality:", "Bitrate\n(kbps):", "FPS:"})
-        pCaptions->Add(new wxStaticText(pBox, wxID_ANY, pszCaption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
-                       1, iFlags, 0);
+        pCaptions->Add(new wxStaticText(pBox, wxID_ANY, pszCaption, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 1,
+                       iFlags, 0);
     auto* pSliders = new wxBoxSizer(wxVERTICAL);
     auto* pLabels = new wxBoxSizer(wxVERTICAL);
     for (wxSlider* pSlider : {m_pQuality, m_pBitrate, m_pFps})

@@ -1,14 +1,14 @@
 // tessaly-convert: one conversion from the command line, without any window.
 
 #include "engine/CodecParams.h"
-#include "utils/DurationText.h"
 #include "engine/InputStream.h"
-#include "tools/InterruptSignals.h"
 #include "engine/MediaError.h"
 #include "engine/OutputKindRules.h"
 #include "engine/QualityScale.h"
 #include "engine/SizeBudget.h"
 #include "pipeline/StreamEncoder.h"
+#include "tools/InterruptSignals.h"
+#include "utils/DurationText.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -22,9 +22,9 @@ extern "C" {
 #include <cstring>
 #include <exception>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -160,9 +160,8 @@ int64_t ParseSize(const std::string& option, const char* szValue)
     char* pEnd = nullptr;
     const double dValue = std::strtod(szValue, &pEnd);
     const std::string unit = pEnd;
-    const std::pair<const char*, double> units[] = {{"", 1.0},     {"B", 1.0},    {"k", 1e3}, {"K", 1e3},
-                                                     {"kB", 1e3},   {"KB", 1e3},   {"M", 1e6}, {"MB", 1e6},
-                                                     {"G", 1e9},    {"GB", 1e9}};
+    const std::pair<const char*, double> units[] = {{"", 1.0},   {"B", 1.0}, {"k", 1e3},  {"K", 1e3}, {"kB", 1e3},
+                                                    {"KB", 1e3}, {"M", 1e6}, {"MB", 1e6}, {"G", 1e9}, {"GB", 1e9}};
     if (pEnd != szValue && std::isfinite(dValue))
         for (const auto& [szUnit, dFactor] : units)
             if (unit == szUnit && dValue * dFactor >= 1.0 && dValue * dFactor <= 1e15)
@@ -305,7 +304,7 @@ tPictureRect CropRectangle(const tOptions& options)
     if (crop.width < 1 || crop.height < 1 || crop.x < 0 || crop.y < 0 || crop.x > info.iWidth - crop.width ||
         crop.y > info.iHeight - crop.height)
         throw MediaError("the crop rectangle does not lie inside the " + std::to_string(info.iWidth) + "x" +
-                              std::to_string(info.iHeight) + " picture");
+                         std::to_string(info.iHeight) + " picture");
     return crop;
 }
 
@@ -353,7 +352,8 @@ void ReportCutShort(const std::string& input)
 {
     const InputStream probe(input.c_str(), false, false);
     if (probe.IsCutShort())
-        std::fprintf(stderr, "tessaly-convert: note: the input is cut short: it holds %.2f s of the %.2f s it announces\n",
+        std::fprintf(stderr,
+                     "tessaly-convert: note: the input is cut short: it holds %.2f s of the %.2f s it announces\n",
                      probe.GetDuration(), probe.GetClaimedDuration());
 }
 
@@ -390,8 +390,8 @@ void ReportExpectedSize(const SizeBudget& budget)
     if (params.bAudioEnabled)
         std::snprintf(szAudio, sizeof szAudio, "audio %.1f kbit/s", params.iAudioBitrate / 1000.0);
     std::fprintf(stderr, "expected size: about %s%s (video %.1f kbit/s, %s, %.2f s)\n",
-                SizeBudget::FormatSize(budget.GetExpectedBytes()).c_str(), limit.c_str(),
-                budget.GetVideoBitrate() / 1000.0, szAudio, budget.GetSeconds());
+                 SizeBudget::FormatSize(budget.GetExpectedBytes()).c_str(), limit.c_str(),
+                 budget.GetVideoBitrate() / 1000.0, szAudio, budget.GetSeconds());
     std::fflush(stdout);
 }
 
@@ -427,8 +427,8 @@ int Convert(const tOptions& options)
     double dAudio = 0.0;
     {
         const InterruptSignals interrupt;
-        StreamEncoder encoder(options.input.c_str(), options.output.c_str(), params, crop, options.dStart,
-                              options.dEnd, options.iAudioTrack);
+        StreamEncoder encoder(options.input.c_str(), options.output.c_str(), params, crop, options.dStart, options.dEnd,
+                              options.iAudioTrack);
         if (!options.bQuiet)
             ReportExpectedSize(budget);
         ProgressBar bar(!options.bQuiet && isatty(STDERR_FILENO));

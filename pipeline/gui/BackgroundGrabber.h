@@ -39,7 +39,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     int m_iRequested = 0; // number of the latest request
-    int m_iTaken = 0;     // number of the latest request the thread took up
+    int m_iTaken = 0; // number of the latest request the thread took up
     double m_dRequested = 0.0;
     bool m_bStop = false;
     std::thread m_Thread; // last: starts once everything it uses is set

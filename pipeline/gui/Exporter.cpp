@@ -30,17 +30,16 @@ wxBEGIN_EVENT_TABLE(Exporter, wxDialog)
     EVT_TIMER(iTimerId, Exporter::Process)
 wxEND_EVENT_TABLE()
 
-Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& outputFile,
-                   const tCodecParams& params, const wxRect& cropRect, double startTime, double endTime,
-                   int audioTrack)
+Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& outputFile, const tCodecParams& params,
+                   const wxRect& cropRect, double startTime, double endTime, int audioTrack)
     : wxDialog(parent, wxID_ANY, "Export progress...", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "ExportToFFMPEGDialog"),
       m_timer(this, iTimerId)
 {
     try {
-        m_pStreamEncoder = std::make_unique<StreamEncoder>(inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8),
-                                                           params, tPictureRect{cropRect.x, cropRect.y, cropRect.width, cropRect.height},
-                                                           startTime, endTime, audioTrack);
+        m_pStreamEncoder = std::make_unique<StreamEncoder>(
+            inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8), params,
+            tPictureRect{cropRect.x, cropRect.y, cropRect.width, cropRect.height}, startTime, endTime, audioTrack);
     } catch (const std::exception& error) {
         m_pStreamEncoder.reset();
         Fail(error);

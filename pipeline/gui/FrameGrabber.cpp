@@ -19,7 +19,7 @@ std::string EightBitsFirst(AVPixelFormat eFormat)
 {
     const AVPixFmtDescriptor* pFormat = av_pix_fmt_desc_get(eFormat);
     const bool bDeep420 = pFormat && !(pFormat->flags & AV_PIX_FMT_FLAG_RGB) && pFormat->nb_components == 3 &&
-                          pFormat->comp[0].depth > 8 && pFormat->log2_chroma_w == 1 && pFormat->log2_chroma_h == 1;
+        pFormat->comp[0].depth > 8 && pFormat->log2_chroma_w == 1 && pFormat->log2_chroma_h == 1;
     return bDeep420 ? "format=yuv420p," : "";
 }
 } // namespace
@@ -60,7 +60,8 @@ wxImage FrameGrabber::GrabImage(double seconds)
         }
         // The seek settles on the last picture when the video ends before the time asked for;
         // past the end of that picture nothing is on screen.
-        const double dLength = m_pInput->GetVideoFrameLength() > 0.0 ? m_pInput->GetVideoFrameLength() : 1.0 / info.dFps;
+        const double dLength =
+            m_pInput->GetVideoFrameLength() > 0.0 ? m_pInput->GetVideoFrameLength() : 1.0 / info.dFps;
         if (m_pInput->IsVideoEnded() && m_pInput->GetVideoPosition() + dLength < dTarget)
             return result;
         if (!m_pFilter) {

@@ -33,5 +33,5 @@ public:
 private:
     std::unique_ptr<InputStream> m_pInput;
     std::unique_ptr<PictureFilter> m_pFilter; // stored picture -> upright RGB as shown
-    FramePtr m_pShown;                        // the picture of the last grab, decoding goes on from
+    FramePtr m_pShown; // the picture of the last grab, decoding goes on from
 };

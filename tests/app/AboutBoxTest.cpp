@@ -1,8 +1,8 @@
 // The About box: its picture, texts and link, centred on the main window.
-#include "tests/gui/GuiTest.h"
 #include "app/HomePage.h"
 #include "controls/ImageViewCtrl.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/gui/GuiTest.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -11,13 +11,13 @@
 class wxDialog;
 
 struct ShownDialog {
-    std::string text;     // "Caption: message" for message boxes, the message of file dialogs,
-                          // the title of other dialogs
+    std::string text; // "Caption: message" for message boxes, the message of file dialogs,
+        // the title of other dialogs
     std::string wildcard; // file dialogs only
     std::string fileName; // file dialogs: the default file name offered
-    std::string folder;   // file dialogs: the folder they open in
-    long style = 0;       // message boxes and file dialogs: their style
-    std::string details;  // message boxes: the extended text below the message
+    std::string folder; // file dialogs: the folder they open in
+    long style = 0; // message boxes and file dialogs: their style
+    std::string details; // message boxes: the extended text below the message
     bool bExpected = true;
 };
 

@@ -14,4 +14,3 @@ TEST(HomePage, FilePathsBecomeFileAddressesUnderThePrefix)
               "file:///opt/my%20tessaly/share/doc/tessaly/guide.html");
     EXPECT_EQ(ResolveHomePageAddress("/srv/help/index.html", "/opt/tessaly"), "file:///srv/help/index.html");
 }
-

@@ -1,19 +1,19 @@
 // Opening an input: its properties, the first preview, the time line; refusals; the preview
 // following the current-time arrow; zoom.
-#include "tests/app/CaptionPattern.h"
-#include "tests/support/Fixtures.h"
-#include "tests/gui/GuiTest.h"
-#include "tests/app/MainWindowFixture.h"
-#include "tests/support/Oracle.h"
-#include "tests/app/PreviewCheck.h"
 #include "controls/RangeBarCtrl.h"
 #include "controls/SelectCropCtrl.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/app/PreviewCheck.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <gmock/gmock.h>
@@ -33,7 +33,7 @@ struct OpenCase {
     const char* szAudio;
     wxSize picture;
     const char* szOutputSize; // the 3GP size the record takes, at most CIF
-    int iVideoKbps;           // the bit rate that suits that size
+    int iVideoKbps; // the bit rate that suits that size
 };
 
 void PrintTo(const OpenCase& c, std::ostream* pOut)

@@ -1,9 +1,9 @@
 #include "tests/app/MainWindowFixture.h"
 
-#include "tests/support/Fixtures.h"
-#include "tests/gui/GuiTest.h"
 #include "controls/RangeBarCtrl.h"
 #include "controls/SelectCropCtrl.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

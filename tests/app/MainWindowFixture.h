@@ -1,8 +1,8 @@
 #pragma once
 // A real main window on the screen, driven through the mouse like a user would.
 
-#include "tests/app/DialogScript.h"
 #include "app/MainFrame.h"
+#include "tests/app/DialogScript.h"
 #include "tests/app/RecordingOpener.h"
 
 #include <wx/weakref.h>

@@ -1,11 +1,11 @@
 // The main window as it starts, its menus, and the New, Exit and Help commands.
-#include "tests/app/CaptionPattern.h"
-#include "tests/support/Fixtures.h"
-#include "tests/gui/GuiTest.h"
 #include "app/HomePage.h"
-#include "tests/app/MainWindowFixture.h"
 #include "controls/RangeBarCtrl.h"
 #include "controls/SelectCropCtrl.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -104,9 +104,15 @@ TEST_F(MainWindowTest, MenusHoldTheCommandsInOrder)
     wxMenuBar* pBar = Frame()->GetMenuBar();
     ASSERT_EQ(pBar->GetMenuCount(), 3u);
     const std::vector<std::vector<std::pair<int, std::string>>> expected = {
-        {{2000, "&New\tCtrl+N"}, {wxID_SEPARATOR, ""}, {2001, "&Input File...\tCtrl+O"}, {2008, "Open &Recent"},
-         {2002, "&Output File...\tCtrl+Shift+S"}, {wxID_SEPARATOR, ""}, {2003, "&Start\tCtrl+Return"},
-         {wxID_SEPARATOR, ""}, {2004, "E&xit\tCtrl+Q"}},
+        {{2000, "&New\tCtrl+N"},
+         {wxID_SEPARATOR, ""},
+         {2001, "&Input File...\tCtrl+O"},
+         {2008, "Open &Recent"},
+         {2002, "&Output File...\tCtrl+Shift+S"},
+         {wxID_SEPARATOR, ""},
+         {2003, "&Start\tCtrl+Return"},
+         {wxID_SEPARATOR, ""},
+         {2004, "E&xit\tCtrl+Q"}},
         {{2005, "&Format Settings..."}},
         {{2006, "&Contents\tF1"}, {2007, "&Home Page"}, {wxID_SEPARATOR, ""}, {wxID_ABOUT, "&About..."}},
     };

@@ -1,15 +1,15 @@
 // Naming the output: the extension follows the output kind; the settings dialog and the caption.
 #include "tests/app/CaptionPattern.h"
-#include "tests/support/Fixtures.h"
-#include "tests/gui/GuiTest.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
-#include <wx/radiobut.h>
 #include <wx/filedlg.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <gmock/gmock.h>
@@ -199,17 +199,18 @@ TEST_F(OutputFileTest, TheCaptionDescribesTheParametersDerivedFromTheInput)
 TEST_F(OutputFileTest, TheCaptionOfAPhoneVideoHasElevenLines)
 {
     OpenInput(FixturePath("h263_amr.3gp"));
-    EXPECT_EQ(Caption(), "Video settings:\n"
-                         "  Resolution: 176x144\n"
-                         "  Picture fit: Fit\n"
-                         "  FPS: 15\n"
-                         "  Bitrate: 128Kb/s\n"
-                         "  Quality: 15\n"
-                         "Audio settings:\n"
-                         "  Samples Per Second: 8KHz,\n"
-                         "  Bitrate: 12Kb/s,\n"
-                         "  mono\n"
-                         "Expected size: about 91 kB\n")
+    EXPECT_EQ(Caption(),
+              "Video settings:\n"
+              "  Resolution: 176x144\n"
+              "  Picture fit: Fit\n"
+              "  FPS: 15\n"
+              "  Bitrate: 128Kb/s\n"
+              "  Quality: 15\n"
+              "Audio settings:\n"
+              "  Samples Per Second: 8KHz,\n"
+              "  Bitrate: 12Kb/s,\n"
+              "  mono\n"
+              "Expected size: about 91 kB\n")
         << Caption();
 }
 

@@ -1,9 +1,9 @@
 #include "tests/app/PreviewCheck.h"
 
+#include "controls/SelectCropCtrl.h"
+#include "tests/app/ScreenCapture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
-#include "tests/app/ScreenCapture.h"
-#include "controls/SelectCropCtrl.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "tests/app/RecordingOpener.h"
 
-#include "tests/support/Fixtures.h"
 #include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
 
 #include <wx/utils.h>
 

@@ -17,7 +17,7 @@ wxImage CaptureScreen(const wxRect& rect)
     static int iCount = 0;
     const std::string path = TempOutputDir() + "/capture" + std::to_string(++iCount) + ".png";
     const std::string geometry = std::to_string(rect.width) + "x" + std::to_string(rect.height) + "+" +
-                                 std::to_string(rect.x) + "+" + std::to_string(rect.y);
+        std::to_string(rect.x) + "+" + std::to_string(rect.y);
     if (RunCommand({"import", "-window", "root", "-crop", geometry, "+repage", path}).iExitCode != 0)
         return wxImage();
     return wxImage(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);

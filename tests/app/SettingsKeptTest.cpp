@@ -1,9 +1,9 @@
 // What one run keeps for the next: the output settings, the folders, the recent files and the
 // window's place; and what a damaged settings file does (nothing).
 #include "tests/app/CaptionPattern.h"
-#include "tests/support/Fixtures.h"
-#include "tests/gui/GuiTest.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -138,9 +138,10 @@ TEST_F(SettingsKeptTest, ADamagedOrForeignSettingsFileIsIgnored)
         std::string content; // none: a folder where the file should be
     } cases[] = {
         {"binary", std::string("\0\xff\xfe[[\x80\x81=\n\0\0[Output]\nKind=\xc3\x28", 24)},
-        {"foreign", "{\"window\": [1, 2]}\n[Output\nKind=wmv\nWidth=abc\nHeight=99999999999999\nFps=-3\n"
-                    "PictureFit=7\nGopSize=1e9\n[Window]\nX=5000000\nY=-8\nWidth=-5\nHeight=0\n"
-                    "[RecentFiles]\nfile1=\nfile2=/nowhere/clip.mp4\n"},
+        {"foreign",
+         "{\"window\": [1, 2]}\n[Output\nKind=wmv\nWidth=abc\nHeight=99999999999999\nFps=-3\n"
+         "PictureFit=7\nGopSize=1e9\n[Window]\nX=5000000\nY=-8\nWidth=-5\nHeight=0\n"
+         "[RecentFiles]\nfile1=\nfile2=/nowhere/clip.mp4\n"},
         {"folder", ""},
     };
     LogRecorder log;

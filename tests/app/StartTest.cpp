@@ -1,14 +1,14 @@
 // Start: what it asks for first, what it refuses, and real conversions with their endings.
-#include "tests/app/CaptionPattern.h"
-#include "tests/support/Fixtures.h"
-#include "tests/gui/GuiTest.h"
-#include "tests/app/MainWindowFixture.h"
-#include "tests/support/Oracle.h"
-#include "tests/app/PreviewCheck.h"
 #include "controls/RangeBarCtrl.h"
-#include "tests/app/ScreenCapture.h"
-#include "utils/Utilities.h"
 #include "controls/SelectCropCtrl.h"
+#include "tests/app/CaptionPattern.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/app/PreviewCheck.h"
+#include "tests/app/ScreenCapture.h"
+#include "tests/gui/GuiTest.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
+#include "utils/Utilities.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -68,9 +68,28 @@ double RedShare(const wxImage& image)
 std::string LongVideo()
 {
     const std::string path = TempOutputDir() + "/long_60s.mp4";
-    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=60",
-                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-c:v", "libx264", "-preset",
-                "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", path});
+    RunCommand({"ffmpeg",
+                "-nostdin",
+                "-v",
+                "error",
+                "-y",
+                "-f",
+                "lavfi",
+                "-i",
+                "testsrc2=size=320x240:rate=25:duration=60",
+                "-f",
+                "lavfi",
+                "-i",
+                "sine=frequency=440:sample_rate=44100:duration=60",
+                "-c:v",
+                "libx264",
+                "-preset",
+                "veryfast",
+                "-pix_fmt",
+                "yuv420p",
+                "-c:a",
+                "aac",
+                path});
     return path;
 }
 
@@ -98,7 +117,6 @@ protected:
     // A minute of 720p in motion to this output, at the smallest 3GP picture and a size limit of
     // 300 kB less as many pages of its spin (10 kB each) as asked.
     void OpenTheMinuteWithALimit(const std::string& output, int iPagesDown);
-
 };
 
 TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
@@ -151,7 +169,8 @@ TEST_F(StartTest, EveryFamilyOfTheSettingsConverts)
         // The kind's extension would make the output the input itself: the name beside it.
         {1, "mp4 format", "clip (converted).mp4", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac",
          "qtdemux name=d d.video_0 ! queue ! avdec_mpeg4 ! fakesink"},
-        {2, "flv format", "clip (converted).flv", "flv", "flv1", "mp3", "flvdemux name=d d.video ! queue ! avdec_flv ! fakesink"},
+        {2, "flv format", "clip (converted).flv", "flv", "flv1", "mp3",
+         "flvdemux name=d d.video ! queue ! avdec_flv ! fakesink"},
     };
     const std::string dir = TempOutputDir() + "/families";
     const std::string input = CopyFixture("h264_aac_25.mp4", dir + "/clip.mp4");

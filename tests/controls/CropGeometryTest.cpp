@@ -8,7 +8,7 @@ TEST(ClipPointToRect, KeepsThePointOnTheRectanglesPixels)
     const struct {
         wxPoint point, expected;
     } cases[] = {
-        {{15, 25}, {15, 25}}, {{0, 0}, {10, 20}},   {{40, 60}, {39, 59}},
+        {{15, 25}, {15, 25}}, {{0, 0}, {10, 20}},    {{40, 60}, {39, 59}},
         {{39, 59}, {39, 59}}, {{-5, 100}, {10, 59}}, {{100, 21}, {39, 21}},
     };
     for (const auto& c : cases)
@@ -20,12 +20,12 @@ TEST(CalcLinesIntersectPoint, CrossingsAndParallelLines)
     const struct {
         wxPoint a1, a2, b1, b2, expected;
     } cases[] = {
-        {{0, 0}, {10, 0}, {0, 5}, {10, 5}, {0, 0}},     // both horizontal
-        {{0, 0}, {10, 0}, {2, -4}, {6, 4}, {4, 0}},     // a horizontal
-        {{1, 1}, {3, 5}, {0, 3}, {9, 3}, {2, 3}},       // b horizontal
-        {{0, 0}, {-3, 2}, {0, 1}, {5, 1}, {-1, 1}},     // -1.5 truncates toward zero
-        {{5, 0}, {5, 10}, {0, 0}, {10, 10}, {5, 5}},    // vertical and diagonal
-        {{0, 0}, {1, 1}, {0, 1}, {1, 2}, {0, 0}},       // parallel
+        {{0, 0}, {10, 0}, {0, 5}, {10, 5}, {0, 0}}, // both horizontal
+        {{0, 0}, {10, 0}, {2, -4}, {6, 4}, {4, 0}}, // a horizontal
+        {{1, 1}, {3, 5}, {0, 3}, {9, 3}, {2, 3}}, // b horizontal
+        {{0, 0}, {-3, 2}, {0, 1}, {5, 1}, {-1, 1}}, // -1.5 truncates toward zero
+        {{5, 0}, {5, 10}, {0, 0}, {10, 10}, {5, 5}}, // vertical and diagonal
+        {{0, 0}, {1, 1}, {0, 1}, {1, 2}, {0, 0}}, // parallel
         {{40, 40}, {199, 159}, {319, 0}, {319, 239}, {319, 248}},
         {{199, 40}, {40, 159}, {0, 0}, {319, 0}, {252, 0}},
     };
@@ -52,7 +52,7 @@ TEST(CalcProportionalMaxCropRect, LargestRectangleOnTheSameDiagonal)
     };
     for (const auto& c : cases) {
         const wxRect result = CalcProportionalMaxCropRect(c.bDiagonal, c.crop, bounds);
-        EXPECT_EQ(result, c.expected) << c.bDiagonal << " " << c.crop.x << "," << c.crop.y << " -> " << result.x
-                                      << "," << result.y << "," << result.width << "," << result.height;
+        EXPECT_EQ(result, c.expected) << c.bDiagonal << " " << c.crop.x << "," << c.crop.y << " -> " << result.x << ","
+                                      << result.y << "," << result.width << "," << result.height;
     }
 }

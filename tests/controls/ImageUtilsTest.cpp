@@ -36,7 +36,7 @@ TEST(CreateImageFromMemRawImage, ThirtyTwoBitRowsAreBlueGreenRedAlpha)
         int x, y;
         Rgba expected;
     } cases[] = {
-        {0, 0, {30, 20, 10, 40}}, {1, 0, {3, 2, 1, 255}},  {0, 1, {50, 100, 200, 0}},
+        {0, 0, {30, 20, 10, 40}}, {1, 0, {3, 2, 1, 255}},   {0, 1, {50, 100, 200, 0}},
         {1, 1, {9, 8, 7, 128}},   {0, 2, {30, 20, 10, 40}}, {1, 2, {3, 2, 1, 255}},
     };
     for (const auto& c : cases) {
@@ -66,11 +66,11 @@ TEST(BlendImageWithColor, MixesTheColourByAlpha)
     const struct {
         unsigned char value, colour, alpha, expected;
     } cases[] = {
-        {255, 0, 128, 127},   // (127 * 255) / 255
-        {200, 0, 0, 200},     // alpha 0 keeps the picture
-        {17, 240, 255, 240},  // alpha 255 paints the colour
-        {100, 255, 60, 136},  // the crop control's wash: (195 * 100 + 60 * 255) / 255 = 136.47
-        {0, 255, 1, 1},       // 255 / 255
+        {255, 0, 128, 127}, // (127 * 255) / 255
+        {200, 0, 0, 200}, // alpha 0 keeps the picture
+        {17, 240, 255, 240}, // alpha 255 paints the colour
+        {100, 255, 60, 136}, // the crop control's wash: (195 * 100 + 60 * 255) / 255 = 136.47
+        {0, 255, 1, 1}, // 255 / 255
     };
     for (const auto& c : cases) {
         wxImage image(1, 1);
@@ -109,9 +109,9 @@ TEST(CreateImageAplhaFromColor, AlphaIsTheDistanceToTheColour)
         unsigned char cr, cg, cb;
         int expected;
     } cases[] = {
-        {12, 34, 56, 12, 34, 56, 0},      // the colour itself is transparent
-        {255, 255, 255, 0, 0, 0, 255},    // far away: opaque, capped
-        {10, 20, 30, 0, 0, 0, 60},        // sum of the channel differences
+        {12, 34, 56, 12, 34, 56, 0}, // the colour itself is transparent
+        {255, 255, 255, 0, 0, 0, 255}, // far away: opaque, capped
+        {10, 20, 30, 0, 0, 0, 60}, // sum of the channel differences
         {100, 100, 100, 110, 95, 100, 15},
     };
     for (const auto& c : cases) {

@@ -11,8 +11,8 @@ namespace {
 // Exposes the label painter to draw it into a bitmap.
 class TestRangeBar : public RangeBarCtrl {
 public:
-    using RangeBarCtrl::RangeBarCtrl;
     using RangeBarCtrl::DrawTimeBar;
+    using RangeBarCtrl::RangeBarCtrl;
 };
 
 class RangeBarTest : public ControlsGuiTest {
@@ -115,8 +115,8 @@ TEST_F(RangeBarTest, FitToSelectionZoomsWithAFifteenPercentMargin)
         double dStart, dEnd, dVisibleStart, dVisibleEnd;
     } cases[] = {
         {10, 30, 7, 33},
-        {0, 0, 0, 0.12},      // empty selection: a thousandth of the media time
-        {100, 120, 97, 120},  // clamped to the media time
+        {0, 0, 0, 0.12}, // empty selection: a thousandth of the media time
+        {100, 120, 97, 120}, // clamped to the media time
         {0, 120, 0, 120},
     };
     for (const auto& c : cases) {
@@ -167,9 +167,9 @@ TEST_F(RangeBarTest, GeometryOfTimelineArrowsAndHits)
         wxPoint point;
         RangeBarCtrl::DraggedArrow expected;
     } cases[] = {
-        {{128, iBelow + 5}, RangeBarCtrl::ARROW_BEGIN},   {{369, iBelow + 18}, RangeBarCtrl::ARROW_END},
-        {{188, iAbove}, RangeBarCtrl::ARROW_CURRENT},     {{188 + 8, iAbove + 18}, RangeBarCtrl::ARROW_CURRENT},
-        {{188 + 9, iAbove}, RangeBarCtrl::ARROW_NONE},    {{250, iBelow + 5}, RangeBarCtrl::ARROW_NONE},
+        {{128, iBelow + 5}, RangeBarCtrl::ARROW_BEGIN}, {{369, iBelow + 18}, RangeBarCtrl::ARROW_END},
+        {{188, iAbove}, RangeBarCtrl::ARROW_CURRENT},   {{188 + 8, iAbove + 18}, RangeBarCtrl::ARROW_CURRENT},
+        {{188 + 9, iAbove}, RangeBarCtrl::ARROW_NONE},  {{250, iBelow + 5}, RangeBarCtrl::ARROW_NONE},
         {{128, iBelow + 19}, RangeBarCtrl::ARROW_NONE},
     };
     for (const auto& c : cases)
@@ -373,6 +373,6 @@ TEST_F(RangeBarTest, EventsDuringTheDragWhenAsked)
 
     EXPECT_GE(iBeginDuringDrag, 4);
     EXPECT_EQ(begin.Count(), iBeginDuringDrag); // nothing more on release
-    EXPECT_GE(current.Count(), 1);               // the begin arrow pushed the current time
+    EXPECT_GE(current.Count(), 1); // the begin arrow pushed the current time
     EXPECT_DOUBLE_EQ(m_pBar->GetCurrentTime(), m_pBar->GetSelectionStart());
 }

@@ -43,10 +43,8 @@ TEST_F(SelectCropTest, ImageRectangleScalesToFitOrCentres)
         wxRect expected;
     } cases[] = {
         // a 7-pixel margin keeps the corner handles inside the window
-        {{414, 314}, {320, 240}, true, {7, 7, 400, 300}},
-        {{414, 314}, {640, 240}, true, {7, 82, 400, 150}},
-        {{414, 314}, {240, 640}, true, {151, 7, 112, 300}},
-        {{414, 314}, {320, 240}, false, {47, 37, 320, 240}},
+        {{414, 314}, {320, 240}, true, {7, 7, 400, 300}},       {{414, 314}, {640, 240}, true, {7, 82, 400, 150}},
+        {{414, 314}, {240, 640}, true, {151, 7, 112, 300}},     {{414, 314}, {320, 240}, false, {47, 37, 320, 240}},
         {{100, 100}, {320, 240}, false, {-110, -70, 320, 240}},
     };
     for (const auto& c : cases) {
@@ -109,8 +107,8 @@ TEST_F(SelectCropTest, HandlesSitOnTheScaledRectangle)
         SelectCropCtrl::MovePoint movePoint;
         wxPoint topLeft;
     } cases[] = {
-        {SelectCropCtrl::MP_TOP_LEFT, {52, 52}},      {SelectCropCtrl::MP_TOP, {152, 52}},
-        {SelectCropCtrl::MP_TOP_RIGHT, {252, 52}},    {SelectCropCtrl::MP_RIGHT, {252, 127}},
+        {SelectCropCtrl::MP_TOP_LEFT, {52, 52}},       {SelectCropCtrl::MP_TOP, {152, 52}},
+        {SelectCropCtrl::MP_TOP_RIGHT, {252, 52}},     {SelectCropCtrl::MP_RIGHT, {252, 127}},
         {SelectCropCtrl::MP_BOTTOM_RIGHT, {252, 202}}, {SelectCropCtrl::MP_BOTTOM, {152, 202}},
         {SelectCropCtrl::MP_BOTTOM_LEFT, {52, 202}},   {SelectCropCtrl::MP_LEFT, {52, 127}},
     };
@@ -126,8 +124,8 @@ TEST_F(SelectCropTest, HandlesSitOnTheScaledRectangle)
         SelectCropCtrl::MovePoint expected;
     } hits[] = {
         {{60, 60}, SelectCropCtrl::MP_TOP_LEFT}, // handles win over the inside
-        {{61, 61}, SelectCropCtrl::MP_CENTER},  {{246, 196}, SelectCropCtrl::MP_CENTER},
-        {{256, 156}, SelectCropCtrl::MP_NONE},  {{36, 36}, SelectCropCtrl::MP_NONE},
+        {{61, 61}, SelectCropCtrl::MP_CENTER},     {{246, 196}, SelectCropCtrl::MP_CENTER},
+        {{256, 156}, SelectCropCtrl::MP_NONE},     {{36, 36}, SelectCropCtrl::MP_NONE},
         {{260, 60}, SelectCropCtrl::MP_TOP_RIGHT}, {{261, 60}, SelectCropCtrl::MP_NONE},
     };
     for (const auto& h : hits)
@@ -190,8 +188,8 @@ TEST_F(SelectCropTest, ProportionalCornerDragKeepsTheRatio)
     const struct {
         const char* name;
         SelectCropCtrl::MovePoint movePoint;
-        wxPoint step;      // six of these, far beyond the picture
-        wxPoint fixed;     // the opposite corner pixel, which stays
+        wxPoint step; // six of these, far beyond the picture
+        wxPoint fixed; // the opposite corner pixel, which stays
         int wxRect::*side; // with this field near iSide: the corner stopped at the picture edge
         int iSide;
     } cases[] = {
@@ -214,8 +212,8 @@ TEST_F(SelectCropTest, ProportionalCornerDragKeepsTheRatio)
 
         const wxRect r = m_pCrop->GetCropRect();
         const wxPoint corner = c.fixed == r.GetTopLeft() ? r.GetTopLeft()
-                               : c.fixed == r.GetBottomLeft() ? r.GetBottomLeft()
-                                                              : r.GetBottomRight();
+            : c.fixed == r.GetBottomLeft()               ? r.GetBottomLeft()
+                                                         : r.GetBottomRight();
         EXPECT_EQ(corner, c.fixed) << c.name;
         EXPECT_NEAR(double(r.width - 1) / (r.height - 1), dRatio, 0.02) << c.name;
         EXPECT_NEAR(r.*c.side, c.iSide, 1) << c.name << ": " << r.x << "," << r.y << "," << r.width << "," << r.height;

@@ -58,7 +58,6 @@ double ToneFrequency(const std::vector<int16_t>& samples, int channels, int chan
     return iCrossings / 2.0 / dSeconds;
 }
 
-
 } // namespace
 
 TEST(AudioResampler, AnyChunkingKeepsDurationToneAndSamples)

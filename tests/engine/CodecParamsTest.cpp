@@ -16,7 +16,7 @@ TEST(CodecParams, PhoneBitrateFollowsTheSmallestSizeThatHoldsThePicture)
     const struct {
         int iWidth, iHeight, iBitrate;
     } cases[] = {
-        {128, 96, 64000},   {1, 1, 64000},      {129, 96, 128000},  {128, 97, 128000},  {176, 144, 128000},
+        {128, 96, 64000},   {1, 1, 64000},      {129, 96, 128000},   {128, 97, 128000},  {176, 144, 128000},
         {177, 100, 384000}, {352, 288, 384000}, {352, 289, 1024000}, {353, 10, 1024000}, {1408, 1152, 1024000},
     };
     for (const auto& c : cases)
@@ -30,8 +30,8 @@ TEST(CodecParams, VideoTo3GPFindsTheSizeAndCapsTheFrameRate)
         bool bOk;
         int iResolution, iFpsAfter;
     } cases[] = {
-        {128, 96, 10, true, 0, 10},    {176, 144, 30, true, 1, 15},   {352, 288, 15, true, 2, 15},
-        {704, 576, 16, true, 3, 15},   {1408, 1152, -5, true, 4, -5}, {176, 288, 15, false, 0, 15},
+        {128, 96, 10, true, 0, 10},   {176, 144, 30, true, 1, 15},   {352, 288, 15, true, 2, 15},
+        {704, 576, 16, true, 3, 15},  {1408, 1152, -5, true, 4, -5}, {176, 288, 15, false, 0, 15},
         {320, 240, 15, false, 0, 15},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 #include "engine/FFMpegEncoder.h"
+#include "tests/engine/SyntheticClip.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/TopLevelBoxes.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/SmallDisk.h"
-#include "tests/engine/SyntheticClip.h"
+#include "tests/support/TopLevelBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,8 @@ TEST(FFMpegEncoder, ABareFrameOverABufferIsTakenInTheEncodersFormat)
         FrameOwner painted(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
         PaintPicture(painted.get(), 0);
         FramePtr bare(av_frame_alloc());
-        ASSERT_GE(av_image_fill_arrays(bare->data, bare->linesize, painted->data[0], AV_PIX_FMT_YUV420P, 128, 96, 1), 0);
+        ASSERT_GE(av_image_fill_arrays(bare->data, bare->linesize, painted->data[0], AV_PIX_FMT_YUV420P, 128, 96, 1),
+                  0);
         ASSERT_EQ(bare->width, 0);
         EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), bare.get()));
         EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), painted.get()));
@@ -163,8 +164,8 @@ TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
         enum3GPVersion eVersion;
         const char* szName;
         const char* szBrand;
-    } versions[] = {{VERSION_3GP, "3gp", "3gp"}, {VERSION_3G2, "3g2", "3g2"},
-                    {static_cast<enum3GPVersion>(5), "3g2", "3g2"}};
+    } versions[] = {
+        {VERSION_3GP, "3gp", "3gp"}, {VERSION_3G2, "3g2", "3g2"}, {static_cast<enum3GPVersion>(5), "3g2", "3g2"}};
     for (const auto& v : versions) {
         const std::string path = OutPath(std::string("writer-version.") + v.szName + std::to_string(v.eVersion));
         {
@@ -190,7 +191,8 @@ TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
                    {MPEG_FORMAT_DVD, "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE},
                    {static_cast<enumMpegFormat>(9), "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE}};
     for (const auto& f : formats) {
-        EncoderOwner pEncoder(OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false));
+        EncoderOwner pEncoder(
+            OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false));
         ASSERT_NE(pEncoder, nullptr);
         EXPECT_STREQ(pEncoder->pFormat->name, f.szName);
         EXPECT_EQ(pEncoder->pVideoCodec->codec_id, f.eVideo);
@@ -209,9 +211,9 @@ TEST(FFMpegEncoder, BadIndicesAndUnknownContainersOpenNothing)
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, -1, 15, 12}, true), nullptr);
     tAudioParamsMP4 audio = AAC_STEREO;
     tVideoParamsMP4 video = QVGA_25;
-    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video,
-                         false),
-              nullptr);
+    EXPECT_EQ(
+        OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, false),
+        nullptr);
     EXPECT_EQ(OpenOutputMP4(nullptr, AAC_STEREO, QVGA_25, false), nullptr);
 }
 

@@ -159,7 +159,8 @@ TEST(InputStreamSeek, SynchronisedSeekPutsBothInputsAtTheTime)
     const struct {
         const char* szName;
         bool bSamplesExact;
-    } files[] = {{"h264_aac_25.mp4", true}, {"mpeg2_mp2.ts", true}, {"h264_vorbis.mkv", false}, {"h263_amr.3gp", false}};
+    } files[] = {
+        {"h264_aac_25.mp4", true}, {"mpeg2_mp2.ts", true}, {"h264_vorbis.mkv", false}, {"h263_amr.3gp", false}};
     for (const auto& file : files) {
         const char* szName = file.szName;
         const std::string path = FixturePath(szName);
@@ -256,8 +257,8 @@ TEST(InputStreamUnshown, EachTakenTimeGetsThePictureOfAFullDecode)
         double dFirst; // seconds after the start of the media
         double dStep;
     } samplings[] = {{0.0, 1.0 / 15}, {1.3, 1.0 / 10}, {0.5, 1.0 / 7}, {0.0, 1.0 / 24}};
-    for (const char* szName : {"h264_gops.mp4", "gst_h264_vorbis.mkv", "gst_h264_aac.mp4", "vfr_phone.mkv",
-                               "h264_aac_2997.mp4"}) {
+    for (const char* szName :
+         {"h264_gops.mp4", "gst_h264_vorbis.mkv", "gst_h264_aac.mp4", "vfr_phone.mkv", "h264_aac_2997.mp4"}) {
         const std::string path = FixturePath(szName);
         const std::vector<double> times = FrameTimes(path, LastStreamIndex(path, "video"));
         const std::vector<std::string> sums = FfmpegPictureMd5s(path);

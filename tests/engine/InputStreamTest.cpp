@@ -38,8 +38,8 @@ long long DecodeAllPictures(InputStream& input, bool* pbMatchInfo = nullptr)
     while (!input.IsAllMediaEnded()) {
         if (AVFrame* pFrame = input.DecodeNextVideoFrame()) {
             ++iFrames;
-            if (pbMatchInfo && (pFrame->width != info.iWidth || pFrame->height != info.iHeight ||
-                                pFrame->format != info.ePixelFormat))
+            if (pbMatchInfo &&
+                (pFrame->width != info.iWidth || pFrame->height != info.iHeight || pFrame->format != info.ePixelFormat))
                 *pbMatchInfo = false;
             av_frame_free(&pFrame);
         }
@@ -64,30 +64,21 @@ long long DecodeAllAudio(InputStream& input)
 struct FixtureCase {
     const char* szName;
     bool bAudioDecodable; // the build has a decoder for the file's last audio stream
-    double dFps;          // what a player shows; 0 without video
+    double dFps; // what a player shows; 0 without video
 };
 
 const FixtureCase kFixtures[] = {
-    {"h264_aac_25.mp4", true, 25.0},
-    {"h264_aac_2997.mp4", true, 30000.0 / 1001},
-    {"two_audio.mp4", true, 25.0},
-    {"video_only.mp4", false, 25.0},
-    {"audio_only.m4a", true, 0.0},
-    {"mpeg2_mp2.ts", true, 25.0},
-    {"h264_vorbis.mkv", true, 25.0},
-    {"flv1_mp3.flv", true, 25.0},
+    {"h264_aac_25.mp4", true, 25.0}, {"h264_aac_2997.mp4", true, 30000.0 / 1001},
+    {"two_audio.mp4", true, 25.0},   {"video_only.mp4", false, 25.0},
+    {"audio_only.m4a", true, 0.0},   {"mpeg2_mp2.ts", true, 25.0},
+    {"h264_vorbis.mkv", true, 25.0}, {"flv1_mp3.flv", true, 25.0},
     {"vfr_phone.mkv", true, 18.0}, // 90 pictures in 5 s: 2 s at 30 fps, 3 s at 10 fps
-    {"h263_amr.3gp", true, 15.0},
-    {"odd_size_pcm.avi", true, 25.0},
-    {"quadrants.mp4", true, 25.0},
-    {"undecodable_audio.avi", false, 25.0},
-    {"faststart.mp4", true, 25.0},
-    {"pcm_6ch_big_packets.mkv", true, 0.0},
-    {"size_change.ts", false, 25.0},
-    {"ts_missing_pts.ts", true, 25.0},
-    {"ts_backwards.ts", true, 25.0},
-    {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
-    {"video_gap.mkv", false, 25.0},  // a 3 s hole is no slower rate
+    {"h263_amr.3gp", true, 15.0},    {"odd_size_pcm.avi", true, 25.0},
+    {"quadrants.mp4", true, 25.0},   {"undecodable_audio.avi", false, 25.0},
+    {"faststart.mp4", true, 25.0},   {"pcm_6ch_big_packets.mkv", true, 0.0},
+    {"size_change.ts", false, 25.0}, {"ts_missing_pts.ts", true, 25.0},
+    {"ts_backwards.ts", true, 25.0}, {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
+    {"video_gap.mkv", false, 25.0}, // a 3 s hole is no slower rate
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)
@@ -219,9 +210,9 @@ namespace {
 std::string RemarkedTwoAudio(const std::string& name, const std::string& disposition)
 {
     const std::string out = TempOutputDir() + "/" + name;
-    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i",
-                                        FixturePath("two_audio_default_first.mkv"), "-map", "0", "-c", "copy",
-                                        "-disposition:a", disposition, out});
+    const CommandResult r =
+        RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", FixturePath("two_audio_default_first.mkv"), "-map",
+                    "0", "-c", "copy", "-disposition:a", disposition, out});
     return r.iExitCode == 0 ? out : "";
 }
 } // namespace
@@ -234,7 +225,7 @@ TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLast)
     ASSERT_FALSE(noneMarked.empty());
     const struct {
         std::string path;
-        int iTrack;  // asked for
+        int iTrack; // asked for
         int iStream; // the stream that must be decoded
     } kCases[] = {
         {FixturePath("two_audio_default_first.mkv"), 0, 1},
@@ -272,8 +263,8 @@ TEST(InputStream, AudioTracksAreListedWithTheirProperties)
     EXPECT_EQ("", both.GetAudioTrackDescription(3));
 
     // Muxers write "und" for no language.
-    EXPECT_EQ("aac, 1 ch, 22050 Hz", InputStream(FixturePath("two_audio.mp4").c_str(), false, false, 2)
-                                         .GetAudioTrackDescription(2));
+    EXPECT_EQ("aac, 1 ch, 22050 Hz",
+              InputStream(FixturePath("two_audio.mp4").c_str(), false, false, 2).GetAudioTrackDescription(2));
     // Listed whether skipped or not decodable; only a decoded track is in use.
     InputStream videoOnly(FixturePath("two_audio.mp4").c_str(), true, false);
     EXPECT_EQ(2, videoOnly.GetAudioTrackCount());

@@ -1,7 +1,7 @@
 #include "engine/OutputKindRules.h"
-#include "tests/support/Fixtures.h"
-#include "engine/OutputStream.h"
 #include "engine/MediaError.h"
+#include "engine/OutputStream.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ TEST(OutputKindRules, ARecordPassesExactlyWhenTheWriterOpensIt)
                     for (int iChannels : {1, 2, 3, 9})
                         for (int iAudioBitrate : {12200, 64000, 144000})
                             for (bool bAudio : {true, false}) {
-                                const tCodecParams params{iAudioBitrate, iChannels, iRate, 128000, 5, iFps,
-                                                          size.iWidth, size.iHeight, bAudio, eKind};
+                                const tCodecParams params{iAudioBitrate, iChannels,   iRate,        128000, 5,
+                                                          iFps,          size.iWidth, size.iHeight, bAudio, eKind};
                                 const std::string refused = FindRefusedValue(params);
                                 const bool bOpens = Opens(params);
                                 EXPECT_EQ(refused.empty(), bOpens)

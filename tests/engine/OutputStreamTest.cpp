@@ -1,9 +1,9 @@
 #include "engine/OutputStream.h"
+#include "engine/MediaError.h"
+#include "tests/engine/SyntheticClip.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
-#include "tests/engine/SyntheticClip.h"
 #include "tests/support/TopLevelBoxes.h"
-#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ int OpenFileDescriptors()
 bool IsIndexFirstKind(enumOutputCodec eKind)
 {
     return eKind == OUTPUT_MP4 || eKind == OUTPUT_PSP || eKind == OUTPUT_MOV || eKind == OUTPUT_3GP ||
-           eKind == OUTPUT_3G2;
+        eKind == OUTPUT_3G2;
 }
 
 size_t CountFrames(const std::string& path, const std::string& selector)
@@ -169,11 +169,13 @@ TEST(OutputStream, RefusesWhatCannotBecomeAnOpenOutput)
         {"full disk", "/dev/full", qcif3gp},
         {"full disk, mp4", "/dev/full", Record(OUTPUT_MP4, 320, 240, 25, 44100, 2, 128000)},
         {"kind above 9", dir + "/kind10.out", Record(static_cast<enumOutputCodec>(10), 320, 240, 25, 44100, 2, 128000)},
-        {"negative kind", dir + "/kind-1.out", Record(static_cast<enumOutputCodec>(-1), 320, 240, 25, 44100, 2, 128000)},
+        {"negative kind", dir + "/kind-1.out",
+         Record(static_cast<enumOutputCodec>(-1), 320, 240, 25, 44100, 2, 128000)},
         {"size H.263 has not", dir + "/qvga.3gp", Record(OUTPUT_3GP, 320, 240, 15, 8000, 1, 12200)},
         {"width and height of two sizes", dir + "/mixed.3g2", Record(OUTPUT_3G2, 176, 288, 15, 8000, 1, 12200)},
         {"AMR rate outside the eight", dir + "/rate.3gp", Record(OUTPUT_3GP, 176, 144, 15, 8000, 1, 64000)},
-        {"AMR rate checked without audio", dir + "/rate-na.3gp", Record(OUTPUT_3GP, 176, 144, 15, 8000, 1, 64000, false)},
+        {"AMR rate checked without audio", dir + "/rate-na.3gp",
+         Record(OUTPUT_3GP, 176, 144, 15, 8000, 1, 64000, false)},
         {"MPEG-1 at 15 fps", dir + "/fps.mpg", Record(OUTPUT_MPG, 352, 288, 15, 44100, 2, 192000)},
         {"MPEG-2 at 15 fps in TS", dir + "/fps.m2v", Record(OUTPUT_M2V, 352, 288, 15, 48000, 2, 192000)},
         {"MPEG-2 at 15 fps in VOB", dir + "/fps.vob", Record(OUTPUT_VOB, 352, 288, 15, 48000, 2, 192000)},

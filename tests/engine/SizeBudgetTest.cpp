@@ -59,7 +59,8 @@ TEST(SizeBudget, ALimitLowersTheVideoRateToTheHighestThatFits)
         double dSeconds;
     } cases[] = {
         {"3gp 300 kB for 60 s", Limited({12200, 1, 8000, 128000, 5, 15, 128, 96, true, OUTPUT_3GP}, 300000), 60.0},
-        {"3g2 video only, 100 kB for 20 s", Limited({12200, 1, 8000, 384000, 5, 15, 176, 144, false, OUTPUT_3G2}, 100000), 20.0},
+        {"3g2 video only, 100 kB for 20 s",
+         Limited({12200, 1, 8000, 384000, 5, 15, 176, 144, false, OUTPUT_3G2}, 100000), 20.0},
         {"mp4 1.5 MB for 60 s", Limited({64000, 2, 44100, 1000000, 5, 25, 352, 288, true, OUTPUT_MP4}, 1500000), 60.0},
         {"flv 1.5 MB for 60 s", Limited({32000, 1, 22050, 1000000, 5, 15, 352, 288, true, OUTPUT_FLV}, 1500000), 60.0},
         {"m2v 5 MB for 60 s", Limited({64000, 1, 48000, 1000000, 5, 25, 352, 288, true, OUTPUT_M2V}, 5000000), 60.0},
@@ -120,10 +121,9 @@ TEST(SizeBudget, SizesReadAsFileManagersShowThem)
     const struct {
         int64_t iBytes;
         const char* pszText;
-    } cases[] = {{0, "0 bytes"},          {999, "999 bytes"},        {1000, "1 kB"},
-                 {1499, "1 kB"},          {300000, "300 kB"},        {999499, "999 kB"},
-                 {999500, "1.0 MB"},      {1500000, "1.5 MB"},       {999949999, "999.9 MB"},
-                 {999950000, "1.00 GB"},  {2250000000, "2.25 GB"}};
+    } cases[] = {{0, "0 bytes"},          {999, "999 bytes"},     {1000, "1 kB"},         {1499, "1 kB"},
+                 {300000, "300 kB"},      {999499, "999 kB"},     {999500, "1.0 MB"},     {1500000, "1.5 MB"},
+                 {999949999, "999.9 MB"}, {999950000, "1.00 GB"}, {2250000000, "2.25 GB"}};
     for (const auto& c : cases)
         EXPECT_EQ(SizeBudget::FormatSize(c.iBytes), c.pszText) << c.iBytes;
 }

@@ -43,8 +43,7 @@ tWrittenClip WriteClip(OutputStream& output, const tCodecParams& params, int iWi
 
     while (clip.iPictures < iPictures || clip.llAudioBytes < llToneBytes) {
         const bool bAudioBehind = clip.llAudioBytes < llToneBytes &&
-                                  (clip.iPictures >= iPictures ||
-                                   clip.llAudioBytes * iFps <= clip.iPictures * llBytesPerSecond);
+            (clip.iPictures >= iPictures || clip.llAudioBytes * iFps <= clip.iPictures * llBytesPerSecond);
         if (bAudioBehind) {
             const int iBlock = static_cast<int>(std::min<long long>(8192, llToneBytes - clip.llAudioBytes));
             output.WriteNextAudioFrame(pTone + clip.llAudioBytes, iBlock);

@@ -22,8 +22,8 @@ public:
 void ThrowingAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond,
                            const wxString& msg)
 {
-    throw std::logic_error(wxString::Format("wx assertion %s failed in %s (%s:%d): %s", cond, func, file, line, msg)
-                               .ToStdString());
+    throw std::logic_error(
+        wxString::Format("wx assertion %s failed in %s (%s:%d): %s", cond, func, file, line, msg).ToStdString());
 }
 } // namespace
 

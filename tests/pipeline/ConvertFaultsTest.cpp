@@ -1,12 +1,12 @@
 // Conversions that cannot finish: a full disk, an unwritable place, a kill. They say why, and
 // leave neither a broken file under the output's name nor a damaged one that was there before.
 
-#include "tests/support/Fixtures.h"
 #include "engine/MediaError.h"
-#include "tests/pipeline/OutputChecks.h"
-#include "tests/support/SmallDisk.h"
 #include "pipeline/StreamEncoder.h"
+#include "tests/pipeline/OutputChecks.h"
 #include "tests/pipeline/ToolRuns.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,8 @@ TEST(ConvertFaults, ADiskFullOfPicturesFailsWithTheReason)
     SmallDisk disk(FaultPath("data_disk"), "size=120k");
     ASSERT_TRUE(disk.bMounted);
     const std::string output = ExistingOutput(disk.dir + "/full.mp4");
-    const CommandResult r =
-        RunTool({"--quiet", "--overwrite", "--kind", "mp4", "--video-bitrate", "1000000", FixturePath("h264_aac_25.mp4"),
-                 output});
+    const CommandResult r = RunTool({"--quiet", "--overwrite", "--kind", "mp4", "--video-bitrate", "1000000",
+                                     FixturePath("h264_aac_25.mp4"), output});
     EXPECT_EQ(r.iExitCode, 1) << r.output;
     EXPECT_EQ(r.output.rfind("tessaly-convert: Can't ", 0), 0u) << r.output;
     EXPECT_NE(r.output.find(": No space left on device ("), std::string::npos) << r.output;
@@ -114,8 +113,9 @@ TEST(ConvertFaults, AnOutputThatCannotBeCreatedSaysWhy)
     for (const auto& c : cases) {
         const CommandResult r = RunTool({"--quiet", "--overwrite", FixturePath("tiny_clip.mp4"), c.output});
         EXPECT_EQ(r.iExitCode, 1) << r.output;
-        EXPECT_EQ(r.output, "tessaly-convert: Can't create output stream with this parameters.: " + c.reason + " (" +
-                                c.output + ")\n");
+        EXPECT_EQ(r.output,
+                  "tessaly-convert: Can't create output stream with this parameters.: " + c.reason + " (" + c.output +
+                      ")\n");
         EXPECT_FALSE(Exists(c.output + ".part")) << c.output;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder));

@@ -1,21 +1,21 @@
 // The command-line converter, run as users run it.
 
-#include "tests/support/Fixtures.h"
-#include "tests/support/Oracle.h"
 #include "tests/pipeline/OutputChecks.h"
 #include "tests/pipeline/ToolRuns.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +66,33 @@ TEST(ConvertTool, DefaultsMakeA3gpAndReportTheRun)
 TEST(ConvertTool, OptionsReachTheOutput)
 {
     const std::string output = OutputPath("options.flv");
-    const CommandResult r =
-        RunTool({"--kind", "flv", "--size", "320x240", "--fps", "25", "--video-bitrate", "300000", "--quality", "8",
-                 "--audio-bitrate", "64000", "--sample-rate", "44100", "--channels", "2", "--start", "1", "--end",
-                 "3", "--crop", "0,0,160,120", "--fit", "stretch", "--quiet", FixturePath("quadrants.mp4"), output});
+    const CommandResult r = RunTool({"--kind",
+                                     "flv",
+                                     "--size",
+                                     "320x240",
+                                     "--fps",
+                                     "25",
+                                     "--video-bitrate",
+                                     "300000",
+                                     "--quality",
+                                     "8",
+                                     "--audio-bitrate",
+                                     "64000",
+                                     "--sample-rate",
+                                     "44100",
+                                     "--channels",
+                                     "2",
+                                     "--start",
+                                     "1",
+                                     "--end",
+                                     "3",
+                                     "--crop",
+                                     "0,0,160,120",
+                                     "--fit",
+                                     "stretch",
+                                     "--quiet",
+                                     FixturePath("quadrants.mp4"),
+                                     output});
     ASSERT_EQ(r.iExitCode, 0) << r.output;
     const nlohmann::json probe = ProbeFile(output);
     ASSERT_FALSE(probe.is_null());
@@ -127,11 +150,25 @@ TEST(ConvertTool, BadArgumentsGiveTheUsage)
     const std::string in = FixturePath("h264_aac_25.mp4");
     const std::string out = OutputPath("never.3gp");
     const std::vector<std::vector<std::string>> cases = {
-        {}, {in}, {in, out, "extra"}, {"--bogus", in, out}, {"--kind", "avi", in, out}, {"--size", "176", in, out},
-        {"--size", "176x", in, out}, {"--fps", "fifteen", in, out}, {"--quality", "21", in, out},
-        {"--start", "1s", in, out}, {"--crop", "1,2,3", in, out}, {in, out, "--end"},
-        {"--audio-track", "0", in, out}, {"--audio-track", "-1", in, out}, {"--audio-track", "1.5", in, out},
-        {in, out, "--audio-track"}, {"--fit", "zoom", in, out}, {"--fit", "Fill", in, out}, {"--fit", "", in, out},
+        {},
+        {in},
+        {in, out, "extra"},
+        {"--bogus", in, out},
+        {"--kind", "avi", in, out},
+        {"--size", "176", in, out},
+        {"--size", "176x", in, out},
+        {"--fps", "fifteen", in, out},
+        {"--quality", "21", in, out},
+        {"--start", "1s", in, out},
+        {"--crop", "1,2,3", in, out},
+        {in, out, "--end"},
+        {"--audio-track", "0", in, out},
+        {"--audio-track", "-1", in, out},
+        {"--audio-track", "1.5", in, out},
+        {in, out, "--audio-track"},
+        {"--fit", "zoom", in, out},
+        {"--fit", "Fill", in, out},
+        {"--fit", "", in, out},
         {in, out, "--fit"},
     };
     for (const auto& args : cases) {
@@ -145,8 +182,9 @@ TEST(ConvertTool, BadArgumentsGiveTheUsage)
 TEST(ConvertTool, EachPictureFitIsAccepted)
 {
     for (const char* szFit : {"fit", "fill", "stretch"}) {
-        const CommandResult r = RunTool({"--fit", szFit, "--crop", "0,0,160,60", "--end", "0.5", "--no-audio",
-                                         FixturePath("quadrants.mp4"), OutputPath(std::string("fit_") + szFit + ".3gp")});
+        const CommandResult r =
+            RunTool({"--fit", szFit, "--crop", "0,0,160,60", "--end", "0.5", "--no-audio", FixturePath("quadrants.mp4"),
+                     OutputPath(std::string("fit_") + szFit + ".3gp")});
         EXPECT_EQ(r.iExitCode, 0) << szFit << ": " << r.output;
     }
 }
@@ -261,7 +299,8 @@ TEST(ConvertTool, ImpossibleCombinationsSayWhatIsWrongAndWhatIsAllowed)
         {{"--kind", "mpg", "--sample-rate", "22050", "--audio-bitrate", "192000"},
          "192000 bit/s is not an MP2 bit rate at 22050 Hz: use 8000, 16000, 24000, 32000, 40000, 48000, 56000, "
          "64000, 80000, 96000, 112000, 128000, 144000 or 160000"},
-        {{"--kind", "swf", "--sample-rate", "48000"}, "48000 Hz is not a SWF audio sample rate: use 11025, 22050 or 44100"},
+        {{"--kind", "swf", "--sample-rate", "48000"},
+         "48000 Hz is not a SWF audio sample rate: use 11025, 22050 or 44100"},
         {{"--kind", "flv", "--sample-rate", "8000"},
          "8000 Hz is not an FLV audio sample rate: use 11025, 22050, 44100 or 48000"},
         {{"--kind", "flv", "--channels", "3"}, "3 channels is not an MP3 channel count: use 1 or 2"},
@@ -325,7 +364,8 @@ TEST(ConvertTool, AnInputThatGivesNoPictureFailsAndLeavesNoFile)
     } cases[] = {
         {{"--start", "2", "--end", "2", FixturePath("h264_aac_25.mp4")},
          "tessaly-convert: the input gave no picture to convert: nothing was written\n"},
-        {{indexOnly}, "tessaly-convert: Input stream not contain video.: Can't open video codec. (" + indexOnly + ")\n"},
+        {{indexOnly},
+         "tessaly-convert: Input stream not contain video.: Can't open video codec. (" + indexOnly + ")\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -348,8 +388,8 @@ TEST(ConvertTool, ACutFileConvertsWhatItHoldsAndSaysSo)
     EXPECT_NE(r.output.find("the input is cut short"), std::string::npos) << r.output;
     // As far as ffmpeg decodes the input's pictures: the end of the last one (25 fps; its
     // framecrc lines read "stream, dts, pts, duration, ...").
-    const CommandResult crc = RunCommand({"ffmpeg", "-nostdin", "-v", "quiet", "-i", input, "-map", "0:v",
-                                          "-fps_mode", "passthrough", "-f", "framecrc", "-"});
+    const CommandResult crc = RunCommand({"ffmpeg", "-nostdin", "-v", "quiet", "-i", input, "-map", "0:v", "-fps_mode",
+                                          "passthrough", "-f", "framecrc", "-"});
     const size_t iLast = crc.output.rfind("\n0,", crc.output.size() - 2);
     ASSERT_NE(iLast, std::string::npos) << crc.output;
     long lDts = 0, lPts = 0, lDuration = 0;
@@ -386,10 +426,26 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
 TEST(ConvertTool, AnInterruptionFinishesTheFile)
 {
     const std::string input = OutputPath("minute.mp4");
-    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                "testsrc2=size=640x480:rate=30:duration=60", "-f", "lavfi", "-i",
-                "sine=frequency=440:sample_rate=44100:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                "aac", input});
+    RunCommand({"ffmpeg",
+                "-nostdin",
+                "-v",
+                "error",
+                "-y",
+                "-f",
+                "lavfi",
+                "-i",
+                "testsrc2=size=640x480:rate=30:duration=60",
+                "-f",
+                "lavfi",
+                "-i",
+                "sine=frequency=440:sample_rate=44100:duration=60",
+                "-c:v",
+                "libx264",
+                "-preset",
+                "ultrafast",
+                "-c:a",
+                "aac",
+                input});
     for (const auto& [iSignal, iExit] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
         const std::string output = OutputPath("interrupted_" + std::to_string(iSignal) + ".3gp");
         const CommandResult r = SignalledRun({input, output}, iSignal);
@@ -438,7 +494,7 @@ TEST(ConvertTool, HelpVersionAndNoSurpriseOverwrite)
 namespace {
 struct tVideoPackets {
     double dKbitPerSecond = 0; // bytes of all packets over their summed durations
-    int iLargest = 0;          // bytes
+    int iLargest = 0; // bytes
 };
 
 // What ffprobe reads from the file's video packets.
@@ -472,15 +528,15 @@ TEST(ConvertTool, TheVideoBitRateAskedForIsKept)
         int iLargestAllowed;
         const char* szProfile;
     } cases[] = {
-        {"176x144", 64000, "15", 8192, "BaseLine@1.0"},  {"176x144", 64000, "0", 8192, "BaseLine@1.0"},
-        {"176x144", 128000, "15", 8192, "BaseLine@2.0"}, {"128x96", 64000, "15", 8192, "BaseLine@1.0"},
+        {"176x144", 64000, "15", 8192, "BaseLine@1.0"},   {"176x144", 64000, "0", 8192, "BaseLine@1.0"},
+        {"176x144", 128000, "15", 8192, "BaseLine@2.0"},  {"128x96", 64000, "15", 8192, "BaseLine@1.0"},
         {"352x288", 384000, "15", 32768, "BaseLine@3.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.szSize) + " at " + std::to_string(c.iBitrate) + ", quality " + c.szQuality);
         const std::string output = OutputPath("rate" + std::to_string(&c - cases) + ".3gp");
-        const CommandResult r = RunTool({"--size", c.szSize, "--video-bitrate", std::to_string(c.iBitrate),
-                                         "--quality", c.szQuality, FixturePath("moving_detail.mp4"), output});
+        const CommandResult r = RunTool({"--size", c.szSize, "--video-bitrate", std::to_string(c.iBitrate), "--quality",
+                                         c.szQuality, FixturePath("moving_detail.mp4"), output});
         ASSERT_EQ(r.iExitCode, 0) << r.output;
         const tVideoPackets measured = MeasureVideoPackets(output);
         EXPECT_LE(measured.dKbitPerSecond, 1.1 * c.iBitrate / 1000);
@@ -514,8 +570,10 @@ TEST(ConvertTool, AMaxSizeKeepsTheFileJustUnderIt)
         double dLimit;
     } cases[] = {
         {{"--quality", "0", "--max-size", "300k"}, OUTPUT_3GP, "300 kB", 300000},
-        {{"--kind", "mp4", "--size", "352x288", "--video-bitrate", "1000000", "--max-size", "1.5M"}, OUTPUT_MP4,
-         "1.5 MB", 1500000},
+        {{"--kind", "mp4", "--size", "352x288", "--video-bitrate", "1000000", "--max-size", "1.5M"},
+         OUTPUT_MP4,
+         "1.5 MB",
+         1500000},
         {{"--kind", "flv", "--video-bitrate", "500000", "--max-size", "1500kB"}, OUTPUT_FLV, "1.5 MB", 1500000},
     };
     for (const auto& c : cases) {

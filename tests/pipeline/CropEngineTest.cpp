@@ -1,8 +1,8 @@
 #include "pipeline/CropEngine.h"
+#include "engine/MediaError.h"
 #include "tests/support/DecodedPicture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PictureChecks.h"
-#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST_F(CropEngineTest, CropInsideOneQuadrantFillsThePictureWithItsColour)
         tPictureRect rect;
         Rgb colour;
     } cases[] = {
-        {{0, 0, 160, 120}, RED},     {{160, 0, 160, 120}, GREEN}, {{0, 120, 160, 120}, BLUE},
-        {{160, 120, 160, 120}, WHITE}, {{10, 20, 100, 50}, RED},   {{171, 5, 101, 77}, GREEN},
-        {{3, 239, 157, 1}, BLUE},    {{319, 121, 1, 119}, WHITE},
+        {{0, 0, 160, 120}, RED},       {{160, 0, 160, 120}, GREEN}, {{0, 120, 160, 120}, BLUE},
+        {{160, 120, 160, 120}, WHITE}, {{10, 20, 100, 50}, RED},    {{171, 5, 101, 77}, GREEN},
+        {{3, 239, 157, 1}, BLUE},      {{319, 121, 1, 119}, WHITE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height);
@@ -83,8 +83,8 @@ TEST_F(CropEngineTest, WholePictureRectangleIsNoCrop)
 
 TEST_F(CropEngineTest, RectangleWithoutPictureIsRefused)
 {
-    const tPictureRect rects[] = {{0, 0, 0, 0},      {10, 10, 0, 5},     {300, 0, 100, 100}, {-1, 0, 100, 100},
-                            {0, -1, 100, 100}, {0, 0, 321, 240},   {0, 200, 10, 41},   {320, 240, 1, 1}};
+    const tPictureRect rects[] = {{0, 0, 0, 0},      {10, 10, 0, 5},   {300, 0, 100, 100}, {-1, 0, 100, 100},
+                                  {0, -1, 100, 100}, {0, 0, 321, 240}, {0, 200, 10, 41},   {320, 240, 1, 1}};
     for (const tPictureRect& rect : rects) {
         try {
             CropEngine engine(ToQcif(), rect);

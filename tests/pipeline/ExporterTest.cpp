@@ -1,9 +1,9 @@
 #include "pipeline/gui/Exporter.h"
 
-#include "tests/support/Fixtures.h"
 #include "tests/gui/GuiTest.h"
-#include "tests/support/Oracle.h"
 #include "tests/pipeline/OutputChecks.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,26 @@ const std::string& LongInput()
 {
     static const std::string path = [] {
         const std::string p = TempOutputDir() + "/long_input.mp4";
-        RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                    "testsrc2=size=320x240:rate=25:duration=40", "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=44100:duration=40", "-c:v", "libx264", "-preset", "ultrafast",
-                    "-c:a", "aac", p});
+        RunCommand({"ffmpeg",
+                    "-nostdin",
+                    "-v",
+                    "error",
+                    "-y",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "testsrc2=size=320x240:rate=25:duration=40",
+                    "-f",
+                    "lavfi",
+                    "-i",
+                    "sine=frequency=440:sample_rate=44100:duration=40",
+                    "-c:v",
+                    "libx264",
+                    "-preset",
+                    "ultrafast",
+                    "-c:a",
+                    "aac",
+                    p});
         return p;
     }();
     return path;

@@ -47,17 +47,17 @@ TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
         const wxBitmap bitmap = grabber.GrabFrame(0.5);
         ASSERT_TRUE(bitmap.IsOk()) << szName;
         // ffmpeg shows anamorphic pictures in their stored size: only the shape is compared.
-        EXPECT_NEAR(double(bitmap.GetWidth()) / bitmap.GetHeight(),
-                    std::strcmp(szName, "anamorphic_mpeg2.mpg") == 0 ? 16.0 / 9.0 : double(shown.iWidth) / shown.iHeight,
-                    0.02)
+        EXPECT_NEAR(
+            double(bitmap.GetWidth()) / bitmap.GetHeight(),
+            std::strcmp(szName, "anamorphic_mpeg2.mpg") == 0 ? 16.0 / 9.0 : double(shown.iWidth) / shown.iHeight, 0.02)
             << szName;
         tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
         for (const double fx : {0.25, 0.75})
             for (const double fy : {0.25, 0.75}) {
                 const tColour expected = shown.Mean(shown.Whole().Around(fx, fy, 0.05));
                 const tColour got = grabbed.Mean(grabbed.Whole().Around(fx, fy, 0.05));
-                EXPECT_LT(ColourDistance(expected, got), 12.0) << szName << " at " << fx << "," << fy << ": " << got
-                                                               << " for " << expected;
+                EXPECT_LT(ColourDistance(expected, got), 12.0)
+                    << szName << " at " << fx << "," << fy << ": " << got << " for " << expected;
             }
     }
 }
@@ -125,9 +125,8 @@ TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
     const std::string path = FixturePath("h264_gops.mp4");
     wxEvtHandler sink;
     std::vector<std::pair<int, wxImage>> results;
-    sink.Bind(EVT_PICTURE_GRABBED, [&results](wxThreadEvent& event) {
-        results.emplace_back(event.GetInt(), event.GetPayload<wxImage>());
-    });
+    sink.Bind(EVT_PICTURE_GRABBED,
+              [&results](wxThreadEvent& event) { results.emplace_back(event.GetInt(), event.GetPayload<wxImage>()); });
     int iLast = 0;
     {
         BackgroundGrabber grabber(std::make_unique<FrameGrabber>(path), &sink);
@@ -178,8 +177,7 @@ TEST(FrameGrabber, NonAsciiFileName)
 {
     const std::filesystem::path copy =
         std::filesystem::u8path(TempOutputDir() + "/Vid\xC3\xA9o \xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBF \xE6\x98\xA0.mp4");
-    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), copy,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(FixturePath("h264_aac_25.mp4"), copy, std::filesystem::copy_options::overwrite_existing);
     FrameGrabber grabber(wxString::FromUTF8(copy.u8string()));
     EXPECT_TRUE(grabber.GrabFrame(1.0).IsOk());
 }

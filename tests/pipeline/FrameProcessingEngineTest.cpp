@@ -1,9 +1,9 @@
 #include "pipeline/FrameProcessingEngine.h"
+#include "engine/MediaError.h"
 #include "tests/support/DecodedPicture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PictureChecks.h"
 #include "tests/support/ThrownText.h"
-#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,8 @@ TEST(FrameProcessingEngine, RefusedFramesThrowAndLeaveTheEngineUsable)
 
 TEST(FrameProcessingEngine, RefusedFormatsThrowAtConstruction)
 {
-    for (const ConvertParams& params : {ConvertParams{320, 240, AV_PIX_FMT_NONE, 176, 144, YUV},
-                                        ConvertParams{320, 240, YUV, 0, 144, YUV}}) {
+    for (const ConvertParams& params :
+         {ConvertParams{320, 240, AV_PIX_FMT_NONE, 176, 144, YUV}, ConvertParams{320, 240, YUV, 0, 144, YUV}}) {
         try {
             FrameProcessingEngine engine(params);
             ADD_FAILURE() << "no exception";

@@ -3,9 +3,9 @@
 // under a time limit: no crash, no hang, no success without a picture, nothing left after a
 // failure. TESSALY_MUTATIONS sets the number of inputs made from each fixture (a long run).
 
-#include "tests/support/Fixtures.h"
 #include "tests/pipeline/OutputChecks.h"
 #include "tests/pipeline/ToolRuns.h"
+#include "tests/support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ const char* const RIFF_CHUNKS[] = {"RIFF", "LIST", "movi", "idx1", "strh", "strf
 // Values a size or count field is most likely to be broken with.
 uint32_t HostileValue(std::mt19937& random, uint32_t iOld)
 {
-    const uint32_t values[] = {0, 1, 7, 8, 0x7fffffff, 0x80000000, 0xffffffff, iOld + 1, iOld - 1, iOld * 2,
-                               static_cast<uint32_t>(random())};
+    const uint32_t values[] = {
+        0, 1, 7, 8, 0x7fffffff, 0x80000000, 0xffffffff, iOld + 1, iOld - 1, iOld * 2, static_cast<uint32_t>(random())};
     return values[random() % std::size(values)];
 }
 

@@ -74,9 +74,9 @@ std::vector<uint8_t> DecodedPicture(const std::string& path, double seconds, int
 {
     static int iCount = 0;
     const std::string raw = TempOutputDir() + "/picture" + std::to_string(++iCount) + ".rgb";
-    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss",
-                                        std::to_string(seconds), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
-                                        "rgb24", raw});
+    const CommandResult r =
+        RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss", std::to_string(seconds), "-frames:v",
+                    "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw});
     std::vector<uint8_t> picture;
     if (r.iExitCode != 0)
         return picture;

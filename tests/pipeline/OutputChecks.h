@@ -10,7 +10,7 @@
 
 // One stream of a file as ffprobe decodes it.
 struct tStreamSpan {
-    int iFrames = 0;        // decoded frames
+    int iFrames = 0; // decoded frames
     double dDuration = 0.0; // end of the last frame minus the start of the first, seconds
 };
 

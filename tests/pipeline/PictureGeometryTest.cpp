@@ -36,8 +36,8 @@ double ShownAspect(const std::string& input)
         const std::string dar = stream.value("display_aspect_ratio", "");
         int iNum = 0, iDen = 0;
         double dAspect = std::sscanf(dar.c_str(), "%d:%d", &iNum, &iDen) == 2 && iNum > 0 && iDen > 0
-                             ? static_cast<double>(iNum) / iDen
-                             : stream.value("width", 0) / static_cast<double>(stream.value("height", 1));
+            ? static_cast<double>(iNum) / iDen
+            : stream.value("width", 0) / static_cast<double>(stream.value("height", 1));
         for (const auto& side : stream.value("side_data_list", nlohmann::json::array()))
             if (side.contains("rotation") && std::abs(side["rotation"].get<int>()) % 180 == 90)
                 dAspect = 1.0 / dAspect;
@@ -81,7 +81,7 @@ std::string MakeOutput(const std::string& fixture, const std::string& fit, Maker
         r = RunCommand(args);
     } else {
         const std::string filter = (colourFilter.empty() ? "" : colourFilter + ",") +
-                                   ReferenceFilter(input, fit.empty() ? "fit" : fit) + ",setsar=12/11";
+            ReferenceFilter(input, fit.empty() ? "fit" : fit) + ",setsar=12/11";
         r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", input, "-an", "-vf", filter, "-r", "15",
                         "-c:v", "h263", "-b:v", "128k", "-g", "5", output});
     }
@@ -213,9 +213,9 @@ TEST_P(PictureGeometryColours, KnownColoursSurvive)
     const tColour bars[] = {{40, 210, 40}, {210, 40, 40}, {40, 40, 210}, {230, 230, 230}};
     for (const Maker maker : {Maker::Tool, Maker::Ffmpeg}) {
         SCOPED_TRACE(maker == Maker::Tool ? "tessaly-convert" : "ffmpeg");
-        const std::string output = MakeOutput(GetParam().szFixture, "", maker,
-                                              std::string("scale=") + GetParam().szInputColours +
-                                                  ":out_color_matrix=bt601:out_range=tv");
+        const std::string output =
+            MakeOutput(GetParam().szFixture, "", maker,
+                       std::string("scale=") + GetParam().szInputColours + ":out_color_matrix=bt601:out_range=tv");
         if (output.empty())
             continue;
         const tShownPicture shown = ShownPicture(output, SHOWN_AT);
@@ -293,9 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PictureGeometryHdr,
 // primaries read as BT.709 wash them out).
 TEST(PictureGeometry, HdrWhiteGreyAndColoursAreShownPlausibly)
 {
-    const auto saturation = [](const tColour& c) {
-        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-    };
+    const auto saturation = [](const tColour& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
     for (const char* szFixture : {"hdr_bars_pq.mp4", "hdr_bars_hlg.mov"}) {
         SCOPED_TRACE(szFixture);
         const std::string output = MakeOutput(szFixture, "", Maker::Tool);

@@ -45,16 +45,32 @@ TEST(PictureLayout, WorkedCases)
         {"16:9 stretch", Stored(320, 180), {0, 0, 320, 180}, PICTURE_STRETCH, {0, 0, 320, 180}, {0, 0, 176, 144}},
         // Turned a quarter clockwise (transpose, then mirror left-right): the upright top-left
         // quarter is the stored picture's bottom-left part.
-        {"quarter turn", Stored(320, 180, {true, true, false}), {0, 0, 90, 160}, PICTURE_STRETCH, {0, 90, 160, 90},
+        {"quarter turn",
+         Stored(320, 180, {true, true, false}),
+         {0, 0, 90, 160},
+         PICTURE_STRETCH,
+         {0, 90, 160, 90},
          {0, 0, 176, 144}},
         // Portrait in 4:3: bars left and right.
-        {"portrait fit", Stored(320, 180, {true, true, false}), {0, 0, 180, 320}, PICTURE_FIT, {0, 0, 320, 180},
+        {"portrait fit",
+         Stored(320, 180, {true, true, false}),
+         {0, 0, 180, 320},
+         PICTURE_FIT,
+         {0, 0, 320, 180},
          {52, 0, 74, 144}},
         // A mirror image: the left half shown is the stored right half.
-        {"mirror", Stored(320, 180, {false, true, false}), {0, 0, 160, 90}, PICTURE_STRETCH, {160, 0, 160, 90},
+        {"mirror",
+         Stored(320, 180, {false, true, false}),
+         {0, 0, 160, 90},
+         PICTURE_STRETCH,
+         {160, 0, 160, 90},
          {0, 0, 176, 144}},
         // Anamorphic 16:11 pixels: shown 512 wide; its left half is 176 stored pixels.
-        {"anamorphic", Stored(352, 288, {}, 16.0 / 11.0), {0, 0, 256, 288}, PICTURE_STRETCH, {0, 0, 176, 288},
+        {"anamorphic",
+         Stored(352, 288, {}, 16.0 / 11.0),
+         {0, 0, 256, 288},
+         PICTURE_STRETCH,
+         {0, 0, 176, 288},
          {0, 0, 176, 144}},
     };
     for (const auto& c : cases) {

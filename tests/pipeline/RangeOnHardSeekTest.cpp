@@ -38,11 +38,11 @@ class RangeOnHardSeek : public ::testing::TestWithParam<tRangeCase> {};
 TEST_P(RangeOnHardSeek, StartsAndEndsAtItsOwnPictures)
 {
     const tRangeCase& c = GetParam();
-    const std::string output = TempOutputDir() + "/hard_seek_" + std::to_string(int(c.dStart * 10)) + "_" +
-                               std::string(c.szFixture) + ".3gp";
-    const CommandResult r = RunCommand({"timeout", "60", TESSALY_CONVERT, "--overwrite", "--start",
-                                        std::to_string(c.dStart), "--end", std::to_string(c.dEnd),
-                                        FixturePath(c.szFixture), output});
+    const std::string output =
+        TempOutputDir() + "/hard_seek_" + std::to_string(int(c.dStart * 10)) + "_" + std::string(c.szFixture) + ".3gp";
+    const CommandResult r =
+        RunCommand({"timeout", "60", TESSALY_CONVERT, "--overwrite", "--start", std::to_string(c.dStart), "--end",
+                    std::to_string(c.dEnd), FixturePath(c.szFixture), output});
     ASSERT_EQ(r.iExitCode, 0) << r.output;
     EXPECT_EQ(DecodeErrors(output), "");
 

@@ -1,11 +1,11 @@
 #include "pipeline/StreamEncoder.h"
 
+#include "engine/MediaError.h"
+#include "tests/pipeline/OutputChecks.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
-#include "tests/pipeline/OutputChecks.h"
 #include "tests/support/ThrownText.h"
 #include "tests/support/TopLevelBoxes.h"
-#include "engine/MediaError.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,8 @@ double ConvertAll(const std::string& input, const std::string& output, const tCo
 void ExpectSoundOutput(const std::string& output, const tCodecParams& params, double dRange, bool bAudio)
 {
     const tStreamSpan video = MeasureStream(output, "v:0");
-    const int iFps = (params.eOutputCodec == OUTPUT_3GP || params.eOutputCodec == OUTPUT_3G2) && params.iFps > 15
-                         ? 15
-                         : params.iFps;
+    const int iFps =
+        (params.eOutputCodec == OUTPUT_3GP || params.eOutputCodec == OUTPUT_3G2) && params.iFps > 15 ? 15 : params.iFps;
     EXPECT_NEAR(video.dDuration, dRange, 0.2) << output;
     EXPECT_NEAR(video.iFrames, iFps * video.dDuration, 2.0) << output;
     if (bAudio) {
@@ -82,30 +81,25 @@ TEST_P(EveryFixtureTo3gp, ConvertsToQcifAt15Fps)
     ExpectSoundOutput(output, params, dRange, c.bAudioOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixtureTo3gp,
-                         ::testing::Values(tFixtureCase{"h264_aac_25.mp4", 320, 240, true},
-                                           tFixtureCase{"h264_aac_2997.mp4", 320, 240, true},
-                                           tFixtureCase{"two_audio.mp4", 320, 240, true},
-                                           tFixtureCase{"video_only.mp4", 320, 240, false},
-                                           tFixtureCase{"mpeg2_mp2.ts", 320, 240, true},
-                                           tFixtureCase{"h264_vorbis.mkv", 320, 240, true},
-                                           tFixtureCase{"flv1_mp3.flv", 320, 240, true},
-                                           tFixtureCase{"vfr_phone.mkv", 320, 240, true},
-                                           tFixtureCase{"h263_amr.3gp", 176, 144, true},
-                                           tFixtureCase{"odd_size_pcm.avi", 174, 142, true},
-                                           tFixtureCase{"quadrants.mp4", 320, 240, true},
-                                           tFixtureCase{"undecodable_audio.avi", 320, 240, false},
-                                           tFixtureCase{"size_change.ts", 320, 240, false},
-                                           tFixtureCase{"ts_missing_pts.ts", 320, 240, true},
-                                           tFixtureCase{"ts_backwards.ts", 320, 240, true},
-                                           tFixtureCase{"flv_jitter.flv", 320, 240, true}),
-                         [](const auto& info) {
-                             std::string name = info.param.szFixture;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, EveryFixtureTo3gp,
+    ::testing::Values(tFixtureCase{"h264_aac_25.mp4", 320, 240, true},
+                      tFixtureCase{"h264_aac_2997.mp4", 320, 240, true}, tFixtureCase{"two_audio.mp4", 320, 240, true},
+                      tFixtureCase{"video_only.mp4", 320, 240, false}, tFixtureCase{"mpeg2_mp2.ts", 320, 240, true},
+                      tFixtureCase{"h264_vorbis.mkv", 320, 240, true}, tFixtureCase{"flv1_mp3.flv", 320, 240, true},
+                      tFixtureCase{"vfr_phone.mkv", 320, 240, true}, tFixtureCase{"h263_amr.3gp", 176, 144, true},
+                      tFixtureCase{"odd_size_pcm.avi", 174, 142, true}, tFixtureCase{"quadrants.mp4", 320, 240, true},
+                      tFixtureCase{"undecodable_audio.avi", 320, 240, false},
+                      tFixtureCase{"size_change.ts", 320, 240, false},
+                      tFixtureCase{"ts_missing_pts.ts", 320, 240, true},
+                      tFixtureCase{"ts_backwards.ts", 320, 240, true}, tFixtureCase{"flv_jitter.flv", 320, 240, true}),
+    [](const auto& info) {
+        std::string name = info.param.szFixture;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 struct tKindCase {
     const char* szFixture;
@@ -124,17 +118,14 @@ TEST_P(OtherKinds, ConvertSoundly)
     ExpectSoundOutput(output, params, dRange, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, OtherKinds,
-                         ::testing::Values(tKindCase{"h264_aac_25.mp4", OUTPUT_3G2},
-                                           tKindCase{"h264_aac_25.mp4", OUTPUT_MP4},
-                                           tKindCase{"vfr_phone.mkv", OUTPUT_PSP},
-                                           tKindCase{"h264_aac_2997.mp4", OUTPUT_MOV},
-                                           tKindCase{"h264_vorbis.mkv", OUTPUT_SWF},
-                                           tKindCase{"h264_aac_25.mp4", OUTPUT_FLV},
-                                           tKindCase{"mpeg2_mp2.ts", OUTPUT_MPG},
-                                           tKindCase{"h264_aac_25.mp4", OUTPUT_M2V},
-                                           tKindCase{"flv1_mp3.flv", OUTPUT_VOB}),
-                         [](const auto& info) { return GetFileExtFromCodecID(info.param.eKind); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OtherKinds,
+    ::testing::Values(tKindCase{"h264_aac_25.mp4", OUTPUT_3G2}, tKindCase{"h264_aac_25.mp4", OUTPUT_MP4},
+                      tKindCase{"vfr_phone.mkv", OUTPUT_PSP}, tKindCase{"h264_aac_2997.mp4", OUTPUT_MOV},
+                      tKindCase{"h264_vorbis.mkv", OUTPUT_SWF}, tKindCase{"h264_aac_25.mp4", OUTPUT_FLV},
+                      tKindCase{"mpeg2_mp2.ts", OUTPUT_MPG}, tKindCase{"h264_aac_25.mp4", OUTPUT_M2V},
+                      tKindCase{"flv1_mp3.flv", OUTPUT_VOB}),
+    [](const auto& info) { return GetFileExtFromCodecID(info.param.eKind); });
 
 // Mean absolute difference of two pictures of equal size.
 double PictureDistance(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
@@ -268,7 +259,8 @@ TEST(StreamEncoderCrop, OneQuadrantFillsThePicture)
         {tPictureRect{160, 120, 160, 120}, 255, 255, 255},
     };
     for (const auto& q : quadrants) {
-        const std::string output = OutputPath("crop_" + std::to_string(q.crop.x) + "_" + std::to_string(q.crop.y) + ".3gp");
+        const std::string output =
+            OutputPath("crop_" + std::to_string(q.crop.x) + "_" + std::to_string(q.crop.y) + ".3gp");
         ConvertAll(FixturePath("quadrants.mp4"), output, ParamsForKind(OUTPUT_3GP, false), q.crop, 0.0, 1.0);
         const std::vector<uint8_t> picture = DecodedPicture(output, 0.5, 176, 144);
         ASSERT_FALSE(picture.empty());
@@ -382,7 +374,8 @@ TEST(StreamEncoderTags, DateAndTitleAreKeptAndThePlaceIsNot)
         for (const auto& set : tagSets)
             for (const auto& [key, value] : set.items()) {
                 std::string lower = key;
-                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char ch) { return std::tolower(ch); });
                 EXPECT_EQ(lower.find("location"), std::string::npos) << key << "=" << value;
                 EXPECT_EQ(lower.find("gps"), std::string::npos) << key << "=" << value;
                 EXPECT_EQ(lower.find("xyz"), std::string::npos) << key << "=" << value;
@@ -413,8 +406,8 @@ TEST(StreamEncoderLifecycle, ProgressRisesToAboutOneThousand)
 // Failures surface as the engine's messages; the input stays as it was.
 TEST(StreamEncoderFailure, BadInputsThrowAClearMessage)
 {
-    for (const char* szFixture : {"not_media.mp4", "empty.mp4", "truncated_10.mp4", "truncated_50.mp4",
-                                  "truncated_90.mp4", "audio_only.m4a"}) {
+    for (const char* szFixture :
+         {"not_media.mp4", "empty.mp4", "truncated_10.mp4", "truncated_50.mp4", "truncated_90.mp4", "audio_only.m4a"}) {
         const std::string input = FixturePath(szFixture);
         const std::string before = FileContent(input);
         try {

@@ -55,10 +55,9 @@ TEST_P(WholeLengthTo3gp, KeepsEachStreamsLength)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WholeLengthTo3gp,
                          ::testing::Values("gap_first_picture.mp4", "slideshow.mp4", "short_video_long_audio.mp4",
-                                           "tiny_clip.mp4", "raw_h264.h264", "gst_h264_aac.mp4",
-                                           "gst_h264_vorbis.mkv", "gst_mpeg2_ts.ts", "h264_aac_25.mp4",
-                                           "mpeg2_mp2.ts", "h264_vorbis.mkv", "flv1_mp3.flv", "h263_amr.3gp",
-                                           "vfr_phone.mkv", "odd_size_pcm.avi"),
+                                           "tiny_clip.mp4", "raw_h264.h264", "gst_h264_aac.mp4", "gst_h264_vorbis.mkv",
+                                           "gst_mpeg2_ts.ts", "h264_aac_25.mp4", "mpeg2_mp2.ts", "h264_vorbis.mkv",
+                                           "flv1_mp3.flv", "h263_amr.3gp", "vfr_phone.mkv", "odd_size_pcm.avi"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

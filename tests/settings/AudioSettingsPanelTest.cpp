@@ -1,7 +1,7 @@
 #include "settings/AudioSettingsPanel.h"
 #include "settings/AudioSettingsPanel3GP.h"
-#include "tests/gui/GuiTest.h"
 #include "settings/SettingsEvents.h"
+#include "tests/gui/GuiTest.h"
 #include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/checkbox.h>
@@ -144,7 +144,7 @@ TEST_F(AudioSettingsPanelTest, BitrateRuleAtTheLowestSampleRate)
     const struct {
         bool bStereo;
         int iRequested, iSelected;
-    } cases[] = {{true, 400000, 128000}, {true, 100000, 96000}, {true, 1000, 16000},
+    } cases[] = {{true, 400000, 128000}, {true, 100000, 96000},  {true, 1000, 16000},
                  {true, 16000, 16000},   {false, 400000, 64000}, {false, 63999, 32000}};
     for (const auto& c : cases) {
         m_pPanel->SetStereo(c.bStereo);

@@ -18,22 +18,35 @@ const int iSentinel = -77;
 // The flag can only show a write of the other value: its sentinel is the opposite of what a write gives.
 void FillWithSentinels(tCodecParams& params, bool bAudioSentinel)
 {
-    params = {iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel, iSentinel,
-              bAudioSentinel, static_cast<enumOutputCodec>(iSentinel), static_cast<enumPictureFit>(iSentinel),
+    params = {iSentinel,
+              iSentinel,
+              iSentinel,
+              iSentinel,
+              iSentinel,
+              iSentinel,
+              iSentinel,
+              iSentinel,
+              bAudioSentinel,
+              static_cast<enumOutputCodec>(iSentinel),
+              static_cast<enumPictureFit>(iSentinel),
               iSentinel};
 }
 
 std::string WrittenFields(const tCodecParams& p, bool bAudioSentinel)
 {
     std::string written;
-    const std::pair<const char*, bool> fields[] = {
-        {"iAudioBitrate", p.iAudioBitrate != iSentinel},   {"iAudioChannels", p.iAudioChannels != iSentinel},
-        {"iAudioSampleRate", p.iAudioSampleRate != iSentinel}, {"iVideoBitrate", p.iVideoBitrate != iSentinel},
-        {"iGopSize", p.iGopSize != iSentinel},             {"iFps", p.iFps != iSentinel},
-        {"iWidth", p.iWidth != iSentinel},                 {"iHeight", p.iHeight != iSentinel},
-        {"bAudioEnabled", p.bAudioEnabled != bAudioSentinel},
-        {"eOutputCodec", p.eOutputCodec != iSentinel},     {"ePictureFit", p.ePictureFit != iSentinel},
-        {"iSizeLimit", p.iSizeLimit != iSentinel}};
+    const std::pair<const char*, bool> fields[] = {{"iAudioBitrate", p.iAudioBitrate != iSentinel},
+                                                   {"iAudioChannels", p.iAudioChannels != iSentinel},
+                                                   {"iAudioSampleRate", p.iAudioSampleRate != iSentinel},
+                                                   {"iVideoBitrate", p.iVideoBitrate != iSentinel},
+                                                   {"iGopSize", p.iGopSize != iSentinel},
+                                                   {"iFps", p.iFps != iSentinel},
+                                                   {"iWidth", p.iWidth != iSentinel},
+                                                   {"iHeight", p.iHeight != iSentinel},
+                                                   {"bAudioEnabled", p.bAudioEnabled != bAudioSentinel},
+                                                   {"eOutputCodec", p.eOutputCodec != iSentinel},
+                                                   {"ePictureFit", p.ePictureFit != iSentinel},
+                                                   {"iSizeLimit", p.iSizeLimit != iSentinel}};
     for (const auto& [pszName, bWritten] : fields)
         if (bWritten)
             written += written.empty() ? pszName : std::string(" ") + pszName;
@@ -55,9 +68,15 @@ TEST(CodecParamPage, PanelsCarryTheirIdsAndNames)
     const struct {
         int iFamily;
         const char* names[6];
-    } pages[] = {{FAMILY_3GP, {"ResolutionPanel3GP", "VQualitySettingsPanel", "AudioSettingsPanel3GP", "OutputFormatPanel", "PictureFitPanel", "SizeLimitPanel"}},
-                 {FAMILY_MP4, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel", "SizeLimitPanel"}},
-                 {FAMILY_FLASH, {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel", "PictureFitPanel", "SizeLimitPanel"}}};
+    } pages[] = {{FAMILY_3GP,
+                  {"ResolutionPanel3GP", "VQualitySettingsPanel", "AudioSettingsPanel3GP", "OutputFormatPanel",
+                   "PictureFitPanel", "SizeLimitPanel"}},
+                 {FAMILY_MP4,
+                  {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel",
+                   "PictureFitPanel", "SizeLimitPanel"}},
+                 {FAMILY_FLASH,
+                  {"ResolutionPanel", "VQualitySettingsPanel", "AudioSettingsPanel", "OutputFormatPanel",
+                   "PictureFitPanel", "SizeLimitPanel"}}};
     for (const auto& page : pages) {
         tCodecParams params = typical;
         WindowPtr<CodecParamPage> pPage(CodecPropsDlg::CreateCodecParamPage(page.iFamily, params, TestParentFrame()));
@@ -75,7 +94,7 @@ TEST(CodecParamPage, EachPageForcesItsOwnFamily)
     const struct {
         int iFamily;
         enumOutputCodec in, out;
-    } cases[] = {{FAMILY_MP4, OUTPUT_MPG, OUTPUT_MP4},  {FAMILY_3GP, OUTPUT_MPG, OUTPUT_3GP},
+    } cases[] = {{FAMILY_MP4, OUTPUT_MPG, OUTPUT_MP4},   {FAMILY_3GP, OUTPUT_MPG, OUTPUT_3GP},
                  {FAMILY_FLASH, OUTPUT_MPG, OUTPUT_SWF}, {FAMILY_MP4, OUTPUT_3G2, OUTPUT_MP4},
                  {FAMILY_3GP, OUTPUT_3G2, OUTPUT_3G2},   {FAMILY_FLASH, OUTPUT_MOV, OUTPUT_SWF},
                  {FAMILY_3GP, OUTPUT_FLV, OUTPUT_3GP},   {FAMILY_MP4, OUTPUT_FLV, OUTPUT_MP4}};
@@ -102,9 +121,8 @@ TEST(CodecParamPage, EachUserChangeRewritesExactlyItsFields)
         std::function<void(const tCodecParams&)> check;
         bool bAudioOnAfter = true;
     } cases[] = {
-        {"3gp size", FAMILY_3GP,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "176x144")); }, "iWidth iHeight",
-         [](const tCodecParams& p) { EXPECT_EQ(wxSize(p.iWidth, p.iHeight), wxSize(176, 144)); }},
+        {"3gp size", FAMILY_3GP, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "176x144")); },
+         "iWidth iHeight", [](const tCodecParams& p) { EXPECT_EQ(wxSize(p.iWidth, p.iHeight), wxSize(176, 144)); }},
         {"3gp frame rate", FAMILY_3GP,
          [](wxWindow* pPage) { PressKey(FindById<wxSlider>(Panel(pPage, "VQualitySettingsPanel"), 1002), WXK_LEFT); },
          video,
@@ -113,27 +131,24 @@ TEST(CodecParamPage, EachUserChangeRewritesExactlyItsFields)
              EXPECT_EQ(p.iGopSize, 10);
              EXPECT_EQ(p.iVideoBitrate, 300000);
          }},
-        {"3gp audio rate", FAMILY_3GP,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "5.15")); }, "iAudioBitrate bAudioEnabled",
-         [](const tCodecParams& p) { EXPECT_EQ(p.iAudioBitrate, 5150); }},
-        {"3gp audio off", FAMILY_3GP,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "Enabled")); }, "iAudioBitrate bAudioEnabled",
+        {"3gp audio rate", FAMILY_3GP, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "5.15")); },
+         "iAudioBitrate bAudioEnabled", [](const tCodecParams& p) { EXPECT_EQ(p.iAudioBitrate, 5150); }},
+        {"3gp audio off", FAMILY_3GP, [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "Enabled")); },
+         "iAudioBitrate bAudioEnabled",
          [](const tCodecParams& p) {
              EXPECT_FALSE(p.bAudioEnabled);
              EXPECT_EQ(p.iAudioBitrate, 12200);
          },
          false},
-        {"3g2 format", FAMILY_3GP,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "3g2 format")); }, "eOutputCodec",
-         [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_3G2); }},
+        {"3g2 format", FAMILY_3GP, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "3g2 format")); },
+         "eOutputCodec", [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_3G2); }},
         {"mp4 width", FAMILY_MP4,
          [](wxWindow* pPage) { PressKey(FindById<wxSpinCtrl>(Panel(pPage, "ResolutionPanel"), 1000), WXK_UP); },
          "iWidth iHeight", [](const tCodecParams& p) { EXPECT_EQ(wxSize(p.iWidth, p.iHeight), wxSize(353, 288)); }},
         {"mp4 quality", FAMILY_MP4,
          [](wxWindow* pPage) { PressKey(FindById<wxSlider>(Panel(pPage, "VQualitySettingsPanel"), 1000), WXK_RIGHT); },
          video, [](const tCodecParams& p) { EXPECT_EQ(p.iGopSize, 9); }},
-        {"mp4 stereo off", FAMILY_MP4,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "Stereo")); },
+        {"mp4 stereo off", FAMILY_MP4, [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "Stereo")); },
          "iAudioBitrate iAudioChannels iAudioSampleRate bAudioEnabled",
          [](const tCodecParams& p) {
              EXPECT_EQ(p.iAudioChannels, 1);
@@ -141,23 +156,17 @@ TEST(CodecParamPage, EachUserChangeRewritesExactlyItsFields)
              EXPECT_EQ(p.iAudioSampleRate, 44100);
              EXPECT_TRUE(p.bAudioEnabled);
          }},
-        {"mov format", FAMILY_MP4,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "mov format")); }, "eOutputCodec",
-         [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_MOV); }},
-        {"3gp stretch", FAMILY_3GP,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Stretch")); }, "ePictureFit",
-         [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_STRETCH); }},
-        {"mp4 fill", FAMILY_MP4,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Fill")); }, "ePictureFit",
-         [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_FILL); }},
-        {"flash stretch", FAMILY_FLASH,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Stretch")); }, "ePictureFit",
-         [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_STRETCH); }},
-        {"flv format", FAMILY_FLASH,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "flv format")); }, "eOutputCodec",
-         [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_FLV); }},
-        {"flash audio off", FAMILY_FLASH,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "Enabled")); },
+        {"mov format", FAMILY_MP4, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "mov format")); },
+         "eOutputCodec", [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_MOV); }},
+        {"3gp stretch", FAMILY_3GP, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Stretch")); },
+         "ePictureFit", [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_STRETCH); }},
+        {"mp4 fill", FAMILY_MP4, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Fill")); },
+         "ePictureFit", [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_FILL); }},
+        {"flash stretch", FAMILY_FLASH, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "Stretch")); },
+         "ePictureFit", [](const tCodecParams& p) { EXPECT_EQ(p.ePictureFit, PICTURE_STRETCH); }},
+        {"flv format", FAMILY_FLASH, [](wxWindow* pPage) { ClickAt(FindByLabel<wxRadioButton>(pPage, "flv format")); },
+         "eOutputCodec", [](const tCodecParams& p) { EXPECT_EQ(p.eOutputCodec, OUTPUT_FLV); }},
+        {"flash audio off", FAMILY_FLASH, [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "Enabled")); },
          "iAudioBitrate iAudioChannels iAudioSampleRate bAudioEnabled",
          [](const tCodecParams& p) {
              EXPECT_FALSE(p.bAudioEnabled);
@@ -165,12 +174,10 @@ TEST(CodecParamPage, EachUserChangeRewritesExactlyItsFields)
              EXPECT_EQ(p.iAudioSampleRate, 44100);
          },
          false},
-        {"3gp size limit on", FAMILY_3GP,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); }, "iSizeLimit",
-         [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
-        {"mp4 size limit on", FAMILY_MP4,
-         [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); }, "iSizeLimit",
-         [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
+        {"3gp size limit on", FAMILY_3GP, [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); },
+         "iSizeLimit", [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
+        {"mp4 size limit on", FAMILY_MP4, [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); },
+         "iSizeLimit", [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},
         {"flash size limit on", FAMILY_FLASH,
          [](wxWindow* pPage) { ClickAt(FindByLabel<wxCheckBox>(pPage, "At most")); }, "iSizeLimit",
          [](const tCodecParams& p) { EXPECT_EQ(p.iSizeLimit, 300000); }},

@@ -36,41 +36,56 @@ const NormalisationCase normalisation[] = {
     {"m2v goes through the 3gp page",
      {64000, 2, 48000, 1000000, 10, 25, 720, 576, true, OUTPUT_M2V},
      {12200, 1, 8000, 1000000, 10, 15, 704, 576, true, OUTPUT_3GP}},
-    {"mpg goes through the 3gp page", {32000, 1, 22050, 64000, 3, 10, 352, 288, false, OUTPUT_MPG},
+    {"mpg goes through the 3gp page",
+     {32000, 1, 22050, 64000, 3, 10, 352, 288, false, OUTPUT_MPG},
      {12200, 1, 8000, 64000, 3, 10, 352, 288, false, OUTPUT_3GP}},
-    {"3g2 stays; AMR rounds up; audio off stays", {7000, 1, 8000, 64000, 5, 10, 176, 288, false, OUTPUT_3G2},
+    {"3g2 stays; AMR rounds up; audio off stays",
+     {7000, 1, 8000, 64000, 5, 10, 176, 288, false, OUTPUT_3G2},
      {7400, 1, 8000, 64000, 5, 10, 176, 144, false, OUTPUT_3G2}},
-    {"unknown kind: bounds on every video field", {0, 1, 8000, 1999, 25, 2, 100, 50, true, OUTPUT_12},
+    {"unknown kind: bounds on every video field",
+     {0, 1, 8000, 1999, 25, 2, 100, 50, true, OUTPUT_12},
      {4750, 1, 8000, 16000, 20, 5, 128, 96, true, OUTPUT_3GP}},
-    {"3gp: negative values", {-5, -1, -1, -1999, -5, -3, -1, -1, true, OUTPUT_3GP},
+    {"3gp: negative values",
+     {-5, -1, -1, -1999, -5, -3, -1, -1, true, OUTPUT_3GP},
      {4750, 1, 8000, 16000, 0, 5, 128, 96, true, OUTPUT_3GP}},
-    {"3gp: 16 kbit/s is the lowest; below goes up to it", {12200, 1, 8000, 15999, 5, 15, 128, 96, true, OUTPUT_3GP},
+    {"3gp: 16 kbit/s is the lowest; below goes up to it",
+     {12200, 1, 8000, 15999, 5, 15, 128, 96, true, OUTPUT_3GP},
      {12200, 1, 8000, 16000, 5, 15, 128, 96, true, OUTPUT_3GP}},
-    {"3g2 keeps a phone bit rate", {12200, 1, 8000, 64000, 5, 15, 128, 96, true, OUTPUT_3G2},
+    {"3g2 keeps a phone bit rate",
+     {12200, 1, 8000, 64000, 5, 15, 128, 96, true, OUTPUT_3G2},
      {12200, 1, 8000, 64000, 5, 15, 128, 96, true, OUTPUT_3G2}},
-    {"3gp: extreme values", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, true, OUTPUT_3GP},
+    {"3gp: extreme values",
+     {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, true, OUTPUT_3GP},
      {12200, 1, 8000, 15000000, 0, 15, 352, 288, true, OUTPUT_3GP}},
-    {"mp4: extreme values", {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, true, OUTPUT_MP4},
+    {"mp4: extreme values",
+     {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX, true, OUTPUT_MP4},
      {16000, 1, 11025, 5000, 20, 5, 24, 2048, true, OUTPUT_MP4}},
-    {"mp4 mono falls to the mono maximum", {320000, 1, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
+    {"mp4 mono falls to the mono maximum",
+     {320000, 1, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
      {256000, 1, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4}},
-    {"mp4 stereo keeps 320000", {320000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
+    {"mp4 stereo keeps 320000",
+     {320000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
      {320000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MP4}},
     {"mp4 8000 Hz goes to the lowest rate and its maximum",
      {320000, 2, 8000, 300000, 10, 25, 640, 480, true, OUTPUT_MP4},
      {128000, 2, 11025, 300000, 10, 25, 640, 480, true, OUTPUT_MP4}},
-    {"psp stays; rates fall, sizes and video bounded", {1000, 6, 30000, 128500, -5, 40, 4000, 10, true, OUTPUT_PSP},
+    {"psp stays; rates fall, sizes and video bounded",
+     {1000, 6, 30000, 128500, -5, 40, 4000, 10, true, OUTPUT_PSP},
      {16000, 2, 24000, 128000, 0, 30, 2048, 24, true, OUTPUT_PSP}},
     {"mov stays; no channels is mono; video bit rate capped",
      {100000, 0, 96000, 20000000, 20, 5, 24, 2048, false, OUTPUT_MOV},
      {96000, 1, 48000, 15000000, 20, 5, 24, 2048, false, OUTPUT_MOV}},
-    {"swf at 48000 Hz", {100000, 2, 48000, 300000, 10, 15, 320, 240, true, OUTPUT_SWF},
+    {"swf at 48000 Hz",
+     {100000, 2, 48000, 300000, 10, 15, 320, 240, true, OUTPUT_SWF},
      {96000, 2, 44100, 300000, 10, 15, 320, 240, true, OUTPUT_SWF}},
-    {"flv stays; mono maximum at 22050 Hz", {400000, 1, 30000, 300000, 10, 30, 320, 240, true, OUTPUT_FLV},
+    {"flv stays; mono maximum at 22050 Hz",
+     {400000, 1, 30000, 300000, 10, 30, 320, 240, true, OUTPUT_FLV},
      {128000, 1, 22050, 300000, 10, 30, 320, 240, true, OUTPUT_FLV}},
-    {"3gp keeps stretch", {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3GP, PICTURE_STRETCH},
+    {"3gp keeps stretch",
+     {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3GP, PICTURE_STRETCH},
      {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3GP, PICTURE_STRETCH}},
-    {"mov keeps fill", {128000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MOV, PICTURE_FILL},
+    {"mov keeps fill",
+     {128000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MOV, PICTURE_FILL},
      {128000, 2, 44100, 300000, 10, 25, 640, 480, true, OUTPUT_MOV, PICTURE_FILL}},
     {"3g2: an unknown fit becomes fit",
      {12200, 1, 8000, 300000, 10, 15, 176, 144, true, OUTPUT_3G2, static_cast<enumPictureFit>(3)},
@@ -78,7 +93,8 @@ const NormalisationCase normalisation[] = {
     {"flv: a negative fit becomes fit",
      {128000, 2, 44100, 300000, 10, 25, 320, 240, true, OUTPUT_FLV, static_cast<enumPictureFit>(-1)},
      {128000, 2, 44100, 300000, 10, 25, 320, 240, true, OUTPUT_FLV}},
-    {"flv below every rate", {1, 2, 1, 5000, 0, 31, 23, 2049, true, OUTPUT_FLV},
+    {"flv below every rate",
+     {1, 2, 1, 5000, 0, 31, 23, 2049, true, OUTPUT_FLV},
      {16000, 2, 11025, 5000, 0, 30, 24, 2048, true, OUTPUT_FLV}},
 };
 
@@ -128,12 +144,15 @@ void ExpectNothingClippedOrOverlapping(wxWindow* pParent)
         const wxRect rect = pChild->GetRect();
         const bool bBox = pChild->IsKindOf(wxCLASSINFO(wxStaticBox));
         if (bBox) {
-            EXPECT_GE(rect.width, pChild->GetTextExtent(pChild->GetLabel()).x) << "box \"" << pChild->GetLabel() << "\"";
+            EXPECT_GE(rect.width, pChild->GetTextExtent(pChild->GetLabel()).x)
+                << "box \"" << pChild->GetLabel() << "\"";
         }
         if (pChild->IsKindOf(wxCLASSINFO(wxControl)) && !bBox) {
             const wxSize best = pChild->GetBestSize();
-            EXPECT_GE(rect.width, best.x) << pChild->GetClassInfo()->GetClassName() << " \"" << pChild->GetLabel() << "\"";
-            EXPECT_GE(rect.height, best.y) << pChild->GetClassInfo()->GetClassName() << " \"" << pChild->GetLabel() << "\"";
+            EXPECT_GE(rect.width, best.x)
+                << pChild->GetClassInfo()->GetClassName() << " \"" << pChild->GetLabel() << "\"";
+            EXPECT_GE(rect.height, best.y)
+                << pChild->GetClassInfo()->GetClassName() << " \"" << pChild->GetLabel() << "\"";
             for (wxWindow* pOther : controls)
                 EXPECT_FALSE(rect.Intersects(pOther->GetRect()))
                     << "\"" << pChild->GetLabel() << "\" overlaps \"" << pOther->GetLabel() << "\"";
@@ -161,7 +180,8 @@ TEST(CodecPropsDlg, FamilyTable)
 
     const int families[] = {1, 0, 0, 0, 0, 0, 1, 1, 2, 2};
     for (int kind = 0; kind < 10; ++kind)
-        EXPECT_EQ(CodecPropsDlg::GetCodecIndexFromCodecType(static_cast<enumOutputCodec>(kind)), families[kind]) << kind;
+        EXPECT_EQ(CodecPropsDlg::GetCodecIndexFromCodecType(static_cast<enumOutputCodec>(kind)), families[kind])
+            << kind;
     EXPECT_EQ(CodecPropsDlg::GetCodecIndexFromCodecType(OUTPUT_12), 0);
     EXPECT_EQ(CodecPropsDlg::GetCodecIndexFromCodecType(static_cast<enumOutputCodec>(-1)), 0);
 }
@@ -314,8 +334,9 @@ TEST(CodecPropsDlg, EveryPageFitsItsDialog)
             CodecPropsDlg dialog(params, bChoice, TestParentFrame());
             dialog.Show();
             PumpEvents(200);
-            const std::string name = "dialog-" + CodecPropsDlg::GetCodecName(CodecPropsDlg::GetCodecIndexFromCodecType(kind)).ToStdString() +
-                                     (bChoice ? "-choice" : "");
+            const std::string name = "dialog-" +
+                CodecPropsDlg::GetCodecName(CodecPropsDlg::GetCodecIndexFromCodecType(kind)).ToStdString() +
+                (bChoice ? "-choice" : "");
             SCOPED_TRACE(name);
             EXPECT_GE(dialog.GetClientSize().x, dialog.GetSizer()->GetMinSize().x);
             EXPECT_GE(dialog.GetClientSize().y, dialog.GetSizer()->GetMinSize().y);

@@ -1,6 +1,6 @@
 #include "settings/OutputFormatPanel.h"
-#include "tests/gui/GuiTest.h"
 #include "settings/SettingsEvents.h"
+#include "tests/gui/GuiTest.h"
 #include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/radiobut.h>

@@ -1,6 +1,6 @@
 #include "settings/PictureFitPanel.h"
-#include "tests/gui/GuiTest.h"
 #include "settings/SettingsEvents.h"
+#include "tests/gui/GuiTest.h"
 #include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/radiobut.h>
@@ -34,8 +34,10 @@ TEST(PictureFitPanel, StartsAtFitAndTheSetterChecksTheButtonWithoutEvents)
         int iValue;
         enumPictureFit expected;
         const char* pszChecked;
-    } cases[] = {{PICTURE_STRETCH, PICTURE_STRETCH, "Stretch"}, {PICTURE_FILL, PICTURE_FILL, "Fill"},
-                 {3, PICTURE_FIT, "Fit"},                       {PICTURE_STRETCH, PICTURE_STRETCH, "Stretch"},
+    } cases[] = {{PICTURE_STRETCH, PICTURE_STRETCH, "Stretch"},
+                 {PICTURE_FILL, PICTURE_FILL, "Fill"},
+                 {3, PICTURE_FIT, "Fit"},
+                 {PICTURE_STRETCH, PICTURE_STRETCH, "Stretch"},
                  {-1, PICTURE_FIT, "Fit"}};
     for (const auto& c : cases) {
         pPanel->SetPictureFit(static_cast<enumPictureFit>(c.iValue));

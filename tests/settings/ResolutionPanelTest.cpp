@@ -1,7 +1,7 @@
 #include "settings/ResolutionPanel.h"
 #include "settings/ResolutionPanel3GP.h"
-#include "tests/gui/GuiTest.h"
 #include "settings/SettingsEvents.h"
+#include "tests/gui/GuiTest.h"
 #include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/radiobut.h>
@@ -28,7 +28,8 @@ TEST(ResolutionPanel, StartsAt640x480AndBoundsEachSide)
     EXPECT_EQ(pPanel->GetResolution(), wxSize(640, 480));
     const struct {
         wxSize requested, result;
-    } cases[] = {{{4000, 10}, {2048, 24}}, {{24, 2048}, {24, 2048}}, {{-5, 2049}, {24, 2048}}, {{321, 239}, {321, 239}}};
+    } cases[] = {
+        {{4000, 10}, {2048, 24}}, {{24, 2048}, {24, 2048}}, {{-5, 2049}, {24, 2048}}, {{321, 239}, {321, 239}}};
     for (const auto& c : cases) {
         pPanel->SetResolution(c.requested);
         EXPECT_EQ(pPanel->GetResolution(), c.result) << c.requested.x << "x" << c.requested.y;
@@ -65,13 +66,14 @@ TEST(ResolutionPanel3GP, MapsAnySizeOntoOneOfTheFive)
     EXPECT_TRUE(FindByLabel<wxRadioButton>(pPanel.get(), "352x288")->GetValue());
     const struct {
         wxSize requested, result;
-    } cases[] = {{{640, 480}, {704, 576}},   {{320, 240}, {352, 288}},    {{176, 288}, {176, 144}},
-                 {{128, 1152}, {352, 288}},  {{100, 50}, {128, 96}},      {{2000, 2000}, {1408, 1152}},
-                 {{128, 96}, {128, 96}},     {{1408, 1152}, {1408, 1152}}, {{-1, 0}, {128, 96}}};
+    } cases[] = {{{640, 480}, {704, 576}},  {{320, 240}, {352, 288}},     {{176, 288}, {176, 144}},
+                 {{128, 1152}, {352, 288}}, {{100, 50}, {128, 96}},       {{2000, 2000}, {1408, 1152}},
+                 {{128, 96}, {128, 96}},    {{1408, 1152}, {1408, 1152}}, {{-1, 0}, {128, 96}}};
     for (const auto& c : cases) {
         pPanel->SetResolution(c.requested);
         EXPECT_EQ(pPanel->GetResolution(), c.result) << c.requested.x << "x" << c.requested.y;
-        EXPECT_TRUE(FindByLabel<wxRadioButton>(pPanel.get(), wxString::Format("%ix%i", c.result.x, c.result.y))->GetValue());
+        EXPECT_TRUE(
+            FindByLabel<wxRadioButton>(pPanel.get(), wxString::Format("%ix%i", c.result.x, c.result.y))->GetValue());
     }
     PumpEvents();
     EXPECT_EQ(events.Count(), 0);

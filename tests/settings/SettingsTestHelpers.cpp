@@ -3,8 +3,8 @@
 #include "tests/gui/GuiTest.h"
 
 #include <wx/eventfilter.h>
-#include <wx/uiaction.h>
 #include <wx/time.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <tuple>
@@ -12,9 +12,8 @@
 namespace {
 auto Fields(const tCodecParams& p)
 {
-    return std::make_tuple(p.iAudioBitrate, p.iAudioChannels, p.iAudioSampleRate, p.iVideoBitrate, p.iGopSize,
-                           p.iFps, p.iWidth, p.iHeight, p.bAudioEnabled, p.eOutputCodec, p.ePictureFit,
-                           p.iSizeLimit);
+    return std::make_tuple(p.iAudioBitrate, p.iAudioChannels, p.iAudioSampleRate, p.iVideoBitrate, p.iGopSize, p.iFps,
+                           p.iWidth, p.iHeight, p.bAudioEnabled, p.eOutputCodec, p.ePictureFit, p.iSizeLimit);
 }
 } // namespace
 
@@ -26,9 +25,9 @@ bool operator==(const tCodecParams& a, const tCodecParams& b)
 void PrintTo(const tCodecParams& p, std::ostream* os)
 {
     *os << "{audio " << p.iAudioBitrate << " bit/s, " << p.iAudioChannels << " ch, " << p.iAudioSampleRate
-        << " Hz, video " << p.iVideoBitrate << " bit/s, gop " << p.iGopSize << ", " << p.iFps << " fps, "
-        << p.iWidth << "x" << p.iHeight << ", audio " << (p.bAudioEnabled ? "on" : "off") << ", kind "
-        << p.eOutputCodec << ", fit " << p.ePictureFit << ", limit " << p.iSizeLimit << "}";
+        << " Hz, video " << p.iVideoBitrate << " bit/s, gop " << p.iGopSize << ", " << p.iFps << " fps, " << p.iWidth
+        << "x" << p.iHeight << ", audio " << (p.bAudioEnabled ? "on" : "off") << ", kind " << p.eOutputCodec << ", fit "
+        << p.ePictureFit << ", limit " << p.iSizeLimit << "}";
 }
 
 void ShowInTestFrame(wxWindow* pWindow)

@@ -1,7 +1,7 @@
 #include "settings/SizeLimitPanel.h"
 #include "settings/CodecPropsDlg.h"
-#include "tests/gui/GuiTest.h"
 #include "settings/SettingsEvents.h"
+#include "tests/gui/GuiTest.h"
 #include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/checkbox.h>
@@ -33,9 +33,8 @@ TEST(SizeLimitPanel, TheSetterKeepsWholeKilobytesWithinBoundsAndSendsNothing)
     EXPECT_FALSE(Kilobytes(pPanel.get())->IsEnabled());
     const struct {
         int64_t iIn, iOut;
-    } cases[] = {{300000, 300000},           {1500000, 1500000},   {300999, 300000}, {999, 1000},
-                 {0, 0},                     {-5, 0},              {INT64_MAX, 10000000000},
-                 {10000000000, 10000000000}, {1000, 1000}};
+    } cases[] = {{300000, 300000}, {1500000, 1500000},       {300999, 300000},           {999, 1000}, {0, 0},
+                 {-5, 0},          {INT64_MAX, 10000000000}, {10000000000, 10000000000}, {1000, 1000}};
     for (const auto& c : cases) {
         pPanel->SetSizeLimit(c.iIn);
         EXPECT_EQ(pPanel->GetSizeLimit(), c.iOut) << c.iIn;

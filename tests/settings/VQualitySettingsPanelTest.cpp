@@ -1,6 +1,6 @@
 #include "settings/VQualitySettingsPanel.h"
-#include "tests/gui/GuiTest.h"
 #include "settings/SettingsEvents.h"
+#include "tests/gui/GuiTest.h"
 #include "tests/settings/SettingsTestHelpers.h"
 
 #include <wx/slider.h>
@@ -30,8 +30,8 @@ protected:
         const wxRect slider = Slider(id)->GetRect();
         for (wxWindow* pChild : Slider(id)->GetParent()->GetChildren()) {
             auto* pText = dynamic_cast<wxStaticText*>(pChild);
-            if (pText && pText->GetRect().x > slider.GetRight() &&
-                pText->GetRect().y < slider.GetBottom() && pText->GetRect().GetBottom() > slider.y)
+            if (pText && pText->GetRect().x > slider.GetRight() && pText->GetRect().y < slider.GetBottom() &&
+                pText->GetRect().GetBottom() > slider.y)
                 return pText->GetLabel();
         }
         return "none";
@@ -67,8 +67,8 @@ TEST_F(VQualitySettingsPanelTest, SettersBoundTruncateAndRefreshTheLabelsWithout
     const struct {
         int iRequested, iResult;
         const char* pszLabel;
-    } bitrates[] = {{128500, 128000, "128"}, {1000, 16000, "16"},         {15999, 16000, "16"},
-                    {16999, 16000, "16"},   {20000000, 15000000, "15000"}, {-1999, 16000, "16"}};
+    } bitrates[] = {{128500, 128000, "128"}, {1000, 16000, "16"},           {15999, 16000, "16"},
+                    {16999, 16000, "16"},    {20000000, 15000000, "15000"}, {-1999, 16000, "16"}};
     for (const auto& c : bitrates) {
         m_pPanel->SetBitrate(c.iRequested);
         EXPECT_EQ(m_pPanel->GetBitrate(), c.iResult) << c.iRequested;

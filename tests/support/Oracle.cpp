@@ -64,8 +64,8 @@ nlohmann::json ProbeFile(const std::string& path)
 
 nlohmann::json ProbeFrames(const std::string& path, const std::string& streamSelector)
 {
-    return ParseJson(RunCommand({"ffprobe", "-v", "error", "-of", "json", "-select_streams", streamSelector,
-                                 "-show_frames", path}));
+    return ParseJson(
+        RunCommand({"ffprobe", "-v", "error", "-of", "json", "-select_streams", streamSelector, "-show_frames", path}));
 }
 
 std::string DecodeErrors(const std::string& path)
@@ -75,8 +75,8 @@ std::string DecodeErrors(const std::string& path)
 
 long long DecodedAudioBytes(const std::string& path)
 {
-    const CommandResult r = RunCommand({"sh", "-c", "ffmpeg -nostdin -v error -i \"$0\" -map 0:a:0 -f s16le - | wc -c",
-                                        path});
+    const CommandResult r =
+        RunCommand({"sh", "-c", "ffmpeg -nostdin -v error -i \"$0\" -map 0:a:0 -f s16le - | wc -c", path});
     return r.iExitCode == 0 ? std::atoll(r.output.c_str()) : -1;
 }
 
@@ -100,8 +100,8 @@ double ToneEnergy(const std::string& path, double dFrequency)
 
 bool GStreamerPlays(const std::string& path, const std::string& pipelineAfterSource)
 {
-    const CommandResult r = RunCommand({"sh", "-c", "gst-launch-1.0 -q filesrc location=\"$0\" ! " + pipelineAfterSource,
-                                        path});
+    const CommandResult r =
+        RunCommand({"sh", "-c", "gst-launch-1.0 -q filesrc location=\"$0\" ! " + pipelineAfterSource, path});
     return r.iExitCode == 0;
 }
 

@@ -50,7 +50,8 @@ tRegion tShownPicture::ContentBox(int iBlack) const
         }
     // A column belongs to the content when most of the content rows light it, and the other way round.
     const int iLitRows = static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](int n) { return n > 0; }));
-    const int iLitColumns = static_cast<int>(std::count_if(columns.begin(), columns.end(), [&](int n) { return n > 0; }));
+    const int iLitColumns =
+        static_cast<int>(std::count_if(columns.begin(), columns.end(), [&](int n) { return n > 0; }));
     tRegion box{iWidth, iHeight, 0, 0};
     for (int x = 0; x < iWidth; ++x)
         if (columns[x] * 2 > iLitRows) {
@@ -70,8 +71,8 @@ tShownPicture ShownPicture(const std::string& path, double seconds, const std::s
     static int iCount = 0;
     const std::string ppm = TempOutputDir() + "/shown" + std::to_string(++iCount) + ".ppm";
     tShownPicture picture;
-    std::vector<std::string> command = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss",
-                                        std::to_string(seconds), "-frames:v", "1"};
+    std::vector<std::string> command = {
+        "ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-ss", std::to_string(seconds), "-frames:v", "1"};
     if (!filters.empty())
         command.insert(command.end(), {"-vf", filters});
     command.insert(command.end(), {"-pix_fmt", "rgb24", "-c:v", "ppm", "-f", "image2", ppm});

@@ -42,9 +42,9 @@ int PlayedAudioStreamIndex(const std::string& path)
 
 long long CountedFrames(const std::string& path, int iStream)
 {
-    const CommandResult r = RunCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
-                                        std::to_string(iStream), "-show_entries", "stream=nb_read_frames", "-of",
-                                        "default=nw=1:nk=1", path});
+    const CommandResult r =
+        RunCommand({"ffprobe", "-v", "error", "-count_frames", "-select_streams", std::to_string(iStream),
+                    "-show_entries", "stream=nb_read_frames", "-of", "default=nw=1:nk=1", path});
     return r.iExitCode == 0 ? std::atoll(r.output.c_str()) : -1;
 }
 
@@ -72,9 +72,9 @@ std::vector<double> FrameTimes(const std::string& path, int iStream)
 tPacketSpan PacketSpan(const std::string& path, int iStream)
 {
     tPacketSpan span;
-    const CommandResult r = RunCommand({"ffprobe", "-v", "error", "-of", "json", "-select_streams",
-                                        std::to_string(iStream), "-show_entries",
-                                        "packet=pts_time,duration_time:stream=start_time", path});
+    const CommandResult r =
+        RunCommand({"ffprobe", "-v", "error", "-of", "json", "-select_streams", std::to_string(iStream),
+                    "-show_entries", "packet=pts_time,duration_time:stream=start_time", path});
     const nlohmann::json probe = r.iExitCode == 0 ? nlohmann::json::parse(r.output, nullptr, false) : nullptr;
     if (probe.is_null() || probe.is_discarded() || !probe.contains("packets"))
         return span;
@@ -99,8 +99,8 @@ tPacketSpan PacketSpan(const std::string& path, int iStream)
     // Packets before the stream's start are decoded only to be dropped (an MP4 edit list
     // skipping the AAC priming).
     const double dStart = probe.contains("streams") && !probe["streams"].empty()
-                              ? JsonNumber(probe["streams"][0], "start_time")
-                              : std::nan("");
+        ? JsonNumber(probe["streams"][0], "start_time")
+        : std::nan("");
     if (bTimed && !std::isnan(dStart))
         span.dFirst = std::max(span.dFirst, std::min(dStart, span.dEnd));
     return span;
@@ -119,7 +119,8 @@ std::vector<int16_t> DecodedMonoSamples(const std::string& path, int iStream)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     samples.resize(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+        samples[i] =
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
     return samples;
 }
 

@@ -21,7 +21,7 @@ std::vector<double> FrameTimes(const std::string& path, int iStream);
 struct tPacketSpan {
     int iPackets = 0;
     double dFirst = 0.0; // earliest presentation time, seconds
-    double dEnd = 0.0;   // latest presentation time plus that packet's duration
+    double dEnd = 0.0; // latest presentation time plus that packet's duration
     double Length() const { return dEnd - dFirst; }
 };
 // ffprobe -show_packets of the stream, from its start time on; a bare elementary stream (no

@@ -6,8 +6,7 @@
 #include <string>
 
 // Runs the action; the thrown error's message, or "" when nothing was thrown.
-template <typename Action>
-std::string ThrownText(Action&& action)
+template <typename Action> std::string ThrownText(Action&& action)
 {
     try {
         action();

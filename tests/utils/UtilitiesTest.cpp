@@ -1,5 +1,5 @@
-#include "utils/DurationText.h"
 #include "utils/Utilities.h"
+#include "utils/DurationText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,8 @@ TEST(MsToString, FormatsHoursMinutesSecondsWithTrailingBlanks)
         long long ms;
         const char* text;
     } cases[] = {
-        {3723000, "1h 2m 3s "}, {60000, "1m "},        {3600000, "1h "},       {3601000, "1h 1s "},
-        {999, ""},              {0, ""},               {90000000, "25h "},     {-61000, "-1m -1s "},
-        {59999, "59s "},        {86399999, "23h 59m 59s "},
+        {3723000, "1h 2m 3s "}, {60000, "1m "},       {3600000, "1h "}, {3601000, "1h 1s "},        {999, ""}, {0, ""},
+        {90000000, "25h "},     {-61000, "-1m -1s "}, {59999, "59s "},  {86399999, "23h 59m 59s "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(msToString(c.ms), c.text) << c.ms;
@@ -36,7 +35,7 @@ TEST(FileNames, ExtensionRules)
         const char* path;
         const char* result;
     } cases[] = {
-        {"/a/clip.avi", "/a/clip.3gp"}, {"/a/clip", "/a/clip.3gp"}, {"/a/clip.", "/a/clip.3gp"},
+        {"/a/clip.avi", "/a/clip.3gp"}, {"/a/clip", "/a/clip.3gp"},         {"/a/clip.", "/a/clip.3gp"},
         {"/a.b/clip", "/a.b/clip.3gp"}, {"/a.b/clip.mp4", "/a.b/clip.3gp"}, {"", ".3gp"},
     };
     for (const auto& c : cases)
@@ -52,7 +51,7 @@ TEST(FileNames, TheOutputIsNamedAfterTheInputButNeverIsIt)
     } cases[] = {
         {"/v/clip.mp4", "3gp", "/v/clip.3gp"},
         {"/v/holiday.2024.mkv", "mp4", "/v/holiday.2024.mp4"}, // only the last dot
-        {"/v.d/clip", "flv", "/v.d/clip.flv"},                 // a folder's dot is no extension
+        {"/v.d/clip", "flv", "/v.d/clip.flv"}, // a folder's dot is no extension
         {"/v/clip.3gp", "3gp", "/v/clip (converted).3gp"},
         {"/v/clip (converted).3gp", "3gp", "/v/clip (converted) (converted).3gp"},
         {"/v/CLIP.3GP", "3gp", "/v/CLIP.3gp"},
