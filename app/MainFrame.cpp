@@ -682,7 +682,7 @@ void MainFrame::UpdateOutFormatCaption()
     } else {
         caption += "Audio not present\n";
     }
-    if (m_pFrameGrabber) {
+    if (m_pPreviewGrabber) {
         const SizeBudget budget(m_CodecParams, RangeSeconds());
         const int64_t iLimit = m_CodecParams.iSizeLimit;
         caption += wxString::Format("Expected size: %s %s", budget.Fits() ? "about" : "at least",
