@@ -85,6 +85,7 @@ private:
     int64_t m_iOutputFrames = 0;
     double m_dInputFps = 0.0;
     double m_dOutputFps = 0.0;
+    double m_dSameTime = 1e-6; // how far after a time a picture is still at it, as the input rounds
     std::unique_ptr<FrameProcessingEngine> m_pEngine;
     std::unique_ptr<AudioResampler> m_pResampler;
     double m_dStartTime = 0.0;
