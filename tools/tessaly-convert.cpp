@@ -421,8 +421,7 @@ int Convert(const tOptions& options)
     const SizeBudget budget = PlanSize(options);
     if (!budget.Fits())
         throw MediaError(budget.GetRefusal());
-    tCodecParams params = options.params;
-    params.iVideoBitrate = budget.GetVideoBitrate();
+    const tCodecParams params = budget.GetConversionParams();
     long long llFrames = 0;
     double dVideo = 0.0;
     double dAudio = 0.0;
