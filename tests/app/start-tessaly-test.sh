@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would and checks its window (centred, 870 x 620), starts it
-# with a file to open.
+# with a file to open, and asks it for its help.
 # Usage: start-tessaly-test.sh TESSALY_EXECUTABLE BUILD_DIR  (under an X server)
 set -euo pipefail
 exe=$1
 build=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The help needs no display.
+help=$(env -u DISPLAY "$exe" --help) || fail "tessaly --help: exit $?"
+grep -q '^Usage: tessaly .*\[FILE\]' <<< "$help" || fail "tessaly --help: $help"
 
 # The built program finds its guide the way an installed one does: ../share/doc/tessaly.
 [ -f "$(dirname "$exe")/../share/doc/tessaly/guide.html" ] || fail "no guide beside the built program"
