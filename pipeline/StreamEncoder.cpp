@@ -156,6 +156,7 @@ void StreamEncoder::Finish()
         return;
     try {
         pOutput->Close();
+        m_bIndexLeftAtEnd = pOutput->IsIndexLeftAtEnd();
         m_pPart->Commit();
     } catch (const MediaError&) {
         // An incomplete file is of no use to anyone.

@@ -441,6 +441,9 @@ int Convert(const tOptions& options)
         dAudio = encoder.GetAudioSeconds();
         // Nothing is reported before the file is complete on disk, under its name.
         encoder.Finish();
+        if (encoder.IsIndexLeftAtEnd())
+            std::fprintf(stderr, "tessaly-convert: note: the disk has no room to move the index to the front: "
+                                 "the file plays only once all of it has arrived\n");
     }
     // Interrupted: what was converted is a finished file, as after a Cancel.
     if (const int iSignal = InterruptSignals::Received()) {
