@@ -735,8 +735,7 @@ void MainFrame::OnStart(wxCommandEvent&)
         ShowError(budget.GetRefusal());
         return;
     }
-    tCodecParams params = m_CodecParams;
-    params.iVideoBitrate = budget.GetVideoBitrate();
+    const tCodecParams params = budget.GetConversionParams();
 
     int iResult = EXPORT_FAILED;
     wxString failure;

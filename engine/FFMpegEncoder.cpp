@@ -382,13 +382,14 @@ namespace {
 // Moving the index ahead of the media rewrites the whole file in place: on a disk without room
 // for the index a failure there would leave the media shifted and torn. Where the room is
 // doubtful the index goes at the end instead, and the media stays whole.
-void KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
+// True when the index stays at the end.
+bool KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
 {
     AVFormatContext* pContext = pEncoder->pContext.get();
     // Only a muxer with options has an AVClass at the head of its private data.
     if (!pContext->oformat->priv_class || !pContext->priv_data || !pContext->url ||
         std::strncmp(pContext->url, "file:", 5) != 0 || !av_opt_find(pContext->priv_data, "movflags", nullptr, 0, 0))
-        return;
+        return false;
     // About 16 bytes of index a frame, and some to spare.
     int64_t iFrames = pEncoder->iVideoFramesSent;
     const AVCodecContext* pAudio = pEncoder->pAudioCodec.get();
@@ -399,8 +400,10 @@ void KeepIndexAtTheEndWithoutRoom(tFFMpegEncoder* pEncoder)
     const size_t iSlash = folder.find_last_of('/');
     folder = iSlash == std::string::npos ? "." : folder.substr(0, iSlash + 1);
     struct statvfs disk {};
-    if (statvfs(folder.c_str(), &disk) == 0 && static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize < iNeeded)
-        av_opt_set(pContext->priv_data, "movflags", "-faststart", 0);
+    if (statvfs(folder.c_str(), &disk) != 0 || static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize >= iNeeded)
+        return false;
+    av_opt_set(pContext->priv_data, "movflags", "-faststart", 0);
+    return true;
 }
 bool MarkH263Level(const tFFMpegEncoder* pEncoder)
 {
@@ -415,8 +418,9 @@ bool MarkH263Level(const tFFMpegEncoder* pEncoder)
 }
 } // namespace
 
-bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError)
+bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
 {
+    bool bIndexLeftAtEnd = false;
     // The first failure is the one that tells why; the steps after it still run.
     int iError = pEncoder ? 0 : AVERROR(EINVAL);
     const auto keep = [&iError](int iResult) {
@@ -434,8 +438,13 @@ bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError)
             keep(EncodeAndWrite(pEncoder, pEncoder->pAudioCodec.get(), pEncoder->pAudioStream, nullptr,
                                 pEncoder->iAudioEnd));
         // The trailer is written even after a failure: it finishes as much of the file as it can.
-        KeepIndexAtTheEndWithoutRoom(pEncoder);
+        // Pictures the muxer holds back for interleaving go to the disk first, so that the room
+        // left for moving the index is what really is left.
         AVFormatContext* pContext = pEncoder->pContext.get();
+        keep(av_interleaved_write_frame(pContext, nullptr));
+        if (pContext->pb)
+            avio_flush(pContext->pb);
+        bIndexLeftAtEnd = KeepIndexAtTheEndWithoutRoom(pEncoder);
         keep(av_write_trailer(pContext));
         if (pContext->pb && !(pContext->oformat->flags & AVFMT_NOFILE)) {
             // Writes fail silently once the I/O context holds an error: it tells of any of them.
@@ -447,5 +456,7 @@ bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError)
     }
     if (pError)
         *pError = iError;
+    if (pIndexLeftAtEnd)
+        *pIndexLeftAtEnd = bIndexLeftAtEnd;
     return iError == 0;
 }

@@ -129,7 +129,9 @@ void FreeFrame(AVFrame* frame);
 // the file and destroys the handle. A 3GP or 3G2 file's d263 box then names the H.263 level
 // the stream keeps (the muxer writes 10 whatever it holds). False when any of it failed (a full disk) or for a null
 // handle, with the first failure's AVERROR in *pError (when given); the file then holds what could be written.
-bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError = nullptr);
+// *pIndexLeftAtEnd (when given) tells whether an index meant to come first stayed at the end,
+// the disk lacking room to move it: the file is complete, but plays only once all of it is there.
+bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError = nullptr, bool* pIndexLeftAtEnd = nullptr);
 
 struct CloseOutputDeleter {
     void operator()(tFFMpegEncoder* p) const { CloseOutput(p); }

@@ -352,6 +352,16 @@ bool InputStream::IsVideoEnded() const
         (m_bAllDataRead && m_bVideoDrained && m_VideoPackets.Size() == 0 && m_VideoFrames.Size() == 0);
 }
 
+double InputStream::GetVideoSameTime() const
+{
+    // Time bases of a whole picture (AVI) count pictures: no rounding of a millisecond there.
+    constexpr double kExact = 1e-6;
+    constexpr double kCoarsest = 1e-3;
+    if (!IsVideoPresent())
+        return kExact;
+    return std::clamp(av_q2d(m_pFormatContext->streams[m_iVideoStream]->time_base), kExact, kCoarsest);
+}
+
 double InputStream::StreamTime(int iStream, int64_t iTimestamp) const
 {
     return iTimestamp * av_q2d(m_pFormatContext->streams[iStream]->time_base);

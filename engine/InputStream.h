@@ -60,6 +60,9 @@ public:
     double GetVideoPosition() const { return m_dVideoPosition; }
     // How long the file says the last picture handed out stays on screen; 0 when it does not say.
     double GetVideoFrameLength() const { return m_dVideoFrameLength; }
+    // A picture this close after a time is on screen at it: its timestamp is rounded to the
+    // stream's time base (by up to a millisecond in Matroska, WebM and FLV).
+    double GetVideoSameTime() const;
     // The lower of the positions of the streams present.
     double GetPosition() const;
     // Bytes of one picture in the decoder's pixel format and size; 0 without video.

@@ -8,8 +8,6 @@
 
 namespace {
 constexpr double kAudioPreroll = 0.2;
-// Pictures this close to a time count as at it: times come back from timestamps rounded.
-constexpr double kSameTime = 1e-6;
 // How far back a seek steps, at most, to find an earlier first picture.
 constexpr double kLongestStepBack = 32.0;
 
@@ -105,7 +103,7 @@ bool InputStream::CorrectVideoAfterSeek(double time)
             double dNext = 0.0;
             if (!PictureTime(*m_VideoFrames.Front(), dNext))
                 dNext = shown ? dShown + 1.0 / m_Info.dFps : dShown;
-            if (shown && dNext > time + kSameTime)
+            if (shown && dNext > time + GetVideoSameTime())
                 break;
             shown = m_VideoFrames.Get();
             dShown = dNext;

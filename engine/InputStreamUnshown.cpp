@@ -8,9 +8,7 @@
 #include <cmath>
 
 namespace {
-// A time this close before a picture's is already its time, as for the accurate seek; and
-// times computed two ways differ by rounding far less than the margin taken for it.
-constexpr double kSameTime = 1e-6;
+// Times computed two ways differ by rounding far less than the margin taken for it.
 constexpr double kRounding = 1e-9;
 // Packets between a picture and the next one in presentation order at most (twice the deepest
 // reordering H.264 and HEVC allow), where packets carry no decoding times to tell.
@@ -85,7 +83,7 @@ bool InputStream::IsNeverShown(const AVPacket& packet)
     const double dLength =
         std::max(packet.duration > 0 ? StreamTime(m_iVideoStream, packet.duration) : 0.0, 1.0 / m_Info.dFps);
     const double dEnd = std::max(StreamTime(m_iVideoStream, iNext), dStart + dLength);
-    return !IsSampledWithin(dStart - kSameTime - kRounding, dEnd - kSameTime + kRounding);
+    return !IsSampledWithin(dStart - GetVideoSameTime() - kRounding, dEnd - GetVideoSameTime() + kRounding);
 }
 
 void InputStream::RememberSentPicture(const AVPacket& packet)

@@ -85,7 +85,7 @@ void OutputStream::Close()
         m_iAudioBufferFill = 0;
     }
     int iError = 0;
-    if (!CloseOutput(m_pEncoder.release(), &iError))
+    if (!CloseOutput(m_pEncoder.release(), &iError, &m_bIndexLeftAtEnd))
         throw MediaError("Can't finish the output file.", iError, m_path);
 }
 

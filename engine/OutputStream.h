@@ -23,10 +23,12 @@ public:
     // Appends interleaved signed 16-bit samples at the output's rate and channel count.
     // Never throws; does nothing on a stream without audio.
     void WriteNextAudioFrame(const void* data, int bytes);
-    // Drains the encoders, writes the trailer and closes the file; a last partial audio frame is
-    // dropped. Throws MediaError when any of it failed: the file is then incomplete. Nothing
+    // Drains the encoders, writes the trailer and closes the file, with the sound to its last
+    // sample. Throws MediaError when any of it failed: the file is then incomplete. Nothing
     // can be written afterwards.
     void Close();
+    // After Close: an index meant to come first stayed at the end for lack of room on the disk.
+    bool IsIndexLeftAtEnd() const { return m_bIndexLeftAtEnd; }
 
 private:
     std::string m_path;
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<uint8_t[]> m_pAudioBuffer; // null without audio
     int32_t m_iAudioBufferSize = 0; // bytes of one encoder frame
     int32_t m_iAudioBufferFill = 0;
+    bool m_bIndexLeftAtEnd = false;
 };

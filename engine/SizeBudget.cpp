@@ -161,7 +161,7 @@ int64_t RoundUpTo(int64_t iBytes, int64_t iStep)
 } // namespace
 
 SizeBudget::SizeBudget(const tCodecParams& params, double dSeconds)
-    : m_Params(params), m_dSeconds(dSeconds), m_iVideoBitrate(params.iVideoBitrate)
+    : m_Params(params), m_dSeconds(dSeconds), m_iVideoBitrate(params.iVideoBitrate), m_iGopSize(params.iGopSize)
 {
     if (params.iSizeLimit <= 0)
         return;
@@ -186,6 +186,31 @@ SizeBudget::SizeBudget(const tCodecParams& params, double dSeconds)
         (fitsAt(iMiddle) ? iLow : iHigh) = iMiddle;
     }
     m_iVideoBitrate = iLow;
+    m_iGopSize = GopSizeFor(iLow);
+}
+
+tCodecParams SizeBudget::GetConversionParams() const
+{
+    tCodecParams params = m_Params;
+    params.iVideoBitrate = m_iVideoBitrate;
+    params.iGopSize = m_iGopSize;
+    return params;
+}
+
+int32_t SizeBudget::GopSizeFor(int32_t iVideoBitrate) const
+{
+    // A key frame of detailed pictures takes about 0.36 bit a pixel even at the coarsest
+    // quantiser; at a rate that low the encoder cannot keep it if key frames take more than
+    // a third of it. At most one key frame in ten seconds.
+    constexpr double kKeyFrameBitsPerPixel = 0.36;
+    constexpr double kKeyFrameShare = 1.0 / 3.0;
+    constexpr int kLongestSeconds = 10;
+    const double dKeyFrameBits = kKeyFrameBitsPerPixel * m_Params.iWidth * m_Params.iHeight;
+    if (iVideoBitrate <= 0 || m_Params.iFps <= 0 || dKeyFrameBits <= 0.0)
+        return m_Params.iGopSize;
+    const double dNeeded = std::ceil(m_Params.iFps * dKeyFrameBits / (kKeyFrameShare * iVideoBitrate));
+    const double dLongest = double(kLongestSeconds) * m_Params.iFps;
+    return std::max(m_Params.iGopSize, static_cast<int32_t>(std::min(dNeeded, dLongest)));
 }
 
 int64_t SizeBudget::GetExpectedBytes() const

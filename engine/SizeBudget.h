@@ -23,6 +23,11 @@ public:
     bool Fits() const { return m_bFits; }
     // The video rate to convert with: the record's own, lowered where the limit needs it.
     int32_t GetVideoBitrate() const { return m_iVideoBitrate; }
+    // The pictures from one key frame to the next: the record's own, more where the rate left
+    // is too low for key frames that often.
+    int32_t GetGopSize() const { return m_iGopSize; }
+    // The record to convert with: its rate and key-frame interval as above.
+    tCodecParams GetConversionParams() const;
     // The size expected at that rate.
     int64_t GetExpectedBytes() const;
     // The smallest limit the range fits in, rounded up to what FormatSize shows.
@@ -41,9 +46,12 @@ public:
 private:
     // The kind's lowest, or the record's own where that is lower still.
     int32_t LowestVideoBitrate() const;
+    // The key-frame interval at which key frames take no more than their share of the rate.
+    int32_t GopSizeFor(int32_t iVideoBitrate) const;
 
     tCodecParams m_Params;
     double m_dSeconds;
     int32_t m_iVideoBitrate;
+    int32_t m_iGopSize;
     bool m_bFits = true;
 };

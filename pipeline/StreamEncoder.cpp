@@ -15,8 +15,6 @@ namespace {
 constexpr double dMinSaneFps = 1.0;
 constexpr double dMaxSaneFps = 240.0;
 constexpr double dDefaultFps = 25.0;
-// Times this close count as equal: they come back from timestamps rounded.
-constexpr double dSameTime = 1e-6;
 // Pictures written in one step at most: a long still (a slide, a gap) is written over many.
 constexpr int iMaxPicturesPerStep = 16;
 // Each step takes a packet, a picture or a chunk: this many in a row without any means the
@@ -82,6 +80,7 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
 
     m_dInputFps = videoInfo.dFps;
     m_dOutputFps = params.iFps;
+    m_dSameTime = m_pVideoInput->GetVideoSameTime();
     // H.263's picture formats have pixels of 12:11; the other kinds write square ones.
     const bool bH263 = params.eOutputCodec == OUTPUT_3GP || params.eOutputCodec == OUTPUT_3G2;
     m_pEngine = std::make_unique<CropEngine>(videoInfo, cropRect, params.iWidth, params.iHeight,
@@ -157,6 +156,7 @@ void StreamEncoder::Finish()
         return;
     try {
         pOutput->Close();
+        m_bIndexLeftAtEnd = pOutput->IsIndexLeftAtEnd();
         m_pPart->Commit();
     } catch (const MediaError&) {
         // An incomplete file is of no use to anyone.
@@ -184,9 +184,9 @@ bool StreamEncoder::IsEnded() const
 
 bool StreamEncoder::IsVideoDone() const
 {
-    if (OutputClock() >= RangeEnd() - dSameTime)
+    if (OutputClock() >= RangeEnd() - m_dSameTime)
         return true;
-    const bool bPicturesLeft = m_pPicture && OutputClock() < m_dPictureEnd - dSameTime;
+    const bool bPicturesLeft = m_pPicture && OutputClock() < m_dPictureEnd - m_dSameTime;
     return m_bVideoInputEnded && !m_pWaitingFrame && !bPicturesLeft;
 }
 
@@ -243,7 +243,7 @@ void StreamEncoder::Step()
 
     if (IsAudioTurn()) {
         EncodeAudio();
-    } else if (m_pPicture && OutputClock() < std::min(m_dPictureEnd, RangeEnd()) - dSameTime) {
+    } else if (m_pPicture && OutputClock() < std::min(m_dPictureEnd, RangeEnd()) - m_dSameTime) {
         WritePictures();
     } else if (m_pWaitingFrame) {
         StartPicture(std::move(m_pWaitingFrame), m_dWaitingStart, m_dWaitingEnd);
@@ -296,7 +296,7 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
     double dStart = 0.0;
     double dEnd = 0.0;
     PlaceFrame(*frame, dStart, dEnd);
-    if (dStart >= RangeEnd() - dSameTime) {
+    if (dStart >= RangeEnd() - m_dSameTime) {
         // Past the range: nothing more of the video is wanted.
         m_bVideoInputEnded = true;
         return;
@@ -315,7 +315,7 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
 void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)
 {
     // A frame that no output picture shows is dropped unconverted.
-    if (OutputClock() >= std::min(dEnd, RangeEnd()) - dSameTime)
+    if (OutputClock() >= std::min(dEnd, RangeEnd()) - m_dSameTime)
         return;
     // The old picture goes first: its buffer can then take the new one.
     m_pPicture.reset();
@@ -328,7 +328,7 @@ void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)
 
 void StreamEncoder::WritePictures()
 {
-    const double dUntil = std::min(m_dPictureEnd, RangeEnd()) - dSameTime;
+    const double dUntil = std::min(m_dPictureEnd, RangeEnd()) - m_dSameTime;
     for (int i = 0; i < iMaxPicturesPerStep && OutputClock() < dUntil; ++i) {
         m_pOutput->WriteNextVideoFrame(m_pPicture.get());
         ++m_iOutputFrames;

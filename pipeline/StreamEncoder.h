@@ -44,6 +44,9 @@ public:
     // not be completed (a full disk): nothing is then left behind. A conversion that wrote no
     // picture made nothing to play and leaves no file. Encode cannot be called afterwards.
     void Finish();
+    // After Finish: the file is complete but its index stayed at the end, the disk lacking room
+    // to move it first; it plays only once all of it has arrived.
+    bool IsIndexLeftAtEnd() const { return m_bIndexLeftAtEnd; }
     // Seconds converted so far, counted from the range start.
     double GetPosition() const;
     // Length of the range in seconds.
@@ -84,6 +87,8 @@ private:
     int64_t m_iOutputFrames = 0;
     double m_dInputFps = 0.0;
     double m_dOutputFps = 0.0;
+    bool m_bIndexLeftAtEnd = false;
+    double m_dSameTime = 1e-6; // how far after a time a picture is still at it, as the input rounds
     std::unique_ptr<FrameProcessingEngine> m_pEngine;
     std::unique_ptr<AudioResampler> m_pResampler;
     double m_dStartTime = 0.0;

@@ -420,8 +420,7 @@ int Convert(const tOptions& options)
     const SizeBudget budget = PlanSize(options);
     if (!budget.Fits())
         throw MediaError(budget.GetRefusal());
-    tCodecParams params = options.params;
-    params.iVideoBitrate = budget.GetVideoBitrate();
+    const tCodecParams params = budget.GetConversionParams();
     long long llFrames = 0;
     double dVideo = 0.0;
     double dAudio = 0.0;
@@ -441,6 +440,10 @@ int Convert(const tOptions& options)
         dAudio = encoder.GetAudioSeconds();
         // Nothing is reported before the file is complete on disk, under its name.
         encoder.Finish();
+        if (encoder.IsIndexLeftAtEnd())
+            std::fprintf(stderr,
+                         "tessaly-convert: note: the disk has no room to move the index to the front: "
+                         "the file plays only once all of it has arrived\n");
     }
     // Interrupted: what was converted is a finished file, as after a Cancel.
     if (const int iSignal = InterruptSignals::Received()) {

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Starts the built program as a user would and checks its window (centred, 870 x 620), starts it
-# with a file to open.
+# with a file to open, asks it for its help, and starts it twice to see the second run keep the
+# first one's place.
 # Usage: start-tessaly-test.sh TESSALY_EXECUTABLE BUILD_DIR  (under an X server)
 set -euo pipefail
 exe=$1
 build=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The help needs no display.
+help=$(env -u DISPLAY "$exe" --help) || fail "tessaly --help: exit $?"
+grep -q '^Usage: tessaly .*\[FILE\]' <<< "$help" || fail "tessaly --help: $help"
 
 # The built program finds its guide the way an installed one does: ../share/doc/tessaly.
 [ -f "$(dirname "$exe")/../share/doc/tessaly/guide.html" ] || fail "no guide beside the built program"
@@ -45,4 +50,40 @@ for _ in $(seq 200); do
 done
 xwininfo -name "h264_aac_25.mp4 - Tessaly" > /dev/null 2>&1 || fail "tessaly FILE: no window titled after the file"
 
-echo "tessaly started centred at 870x620, and opened a file named on its command line"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# Two runs: the first is moved and quit with Ctrl+Q, the second starts where the first ended.
+wait_window() {
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Tessaly$' 2>/dev/null | head -n 1) && [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "tessaly ended at start"
+    sleep 0.1
+  done
+  fail "no window named Tessaly"
+}
+"$exe" &
+pid=$!
+wait_window
+sleep 0.5
+xdotool windowmove "$window" 40 30
+sleep 0.5
+moved=$(xwininfo -id "$window")
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+q
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end tessaly"
+[ -f "${XDG_CONFIG_HOME:-$HOME/.config}/tessaly/tessaly.conf" ] || fail "no settings file after the first run"
+"$exe" &
+pid=$!
+wait_window
+sleep 0.5
+again=$(xwininfo -id "$window")
+for key in 'Absolute upper-left X' 'Absolute upper-left Y' Width Height; do
+  was=$(echo "$moved" | sed -n "s/^ *$key: *//p")
+  now=$(echo "$again" | sed -n "s/^ *$key: *//p")
+  [ "$was" = "$now" ] || fail "the second run's $key is $now, the first one's was $was"
+done
+
+echo "tessaly started centred at 870x620, opened a file named on its command line, and a second run"
+echo "started where the first one ended"

@@ -92,6 +92,31 @@ TEST(SizeBudget, ALimitThatIsNotReachedKeepsTheUsersRate)
     EXPECT_LT(SizeBudget(Limited(phone3gp, iNeeded * 100 / 96), 60.0).GetVideoBitrate(), 128000);
 }
 
+// Key frames cost bits that a low rate does not have: under a tight limit they come less often
+// (the record's interval at the least); the conversion gets both.
+TEST(SizeBudget, ATightLimitSpacesTheKeyFrames)
+{
+    const struct {
+        int64_t iLimit;
+        int32_t iFewestPictures; // between key frames
+        int32_t iMostPictures;
+    } cases[] = {
+        {5000000, 5, 5}, // not reached: the record's own
+        {900000, 5, 5}, // about 105 kbit/s of video: key frames every 5 pictures are affordable
+        {300000, 15, 30}, // about 22 kbit/s
+        {SizeBudget(Limited(phone3gp, 1), 60.0).GetSmallestLimit(), 20, 40}, // the lowest rate, 16 kbit/s
+    };
+    for (const auto& c : cases) {
+        const SizeBudget budget(Limited(phone3gp, c.iLimit), 60.0);
+        ASSERT_TRUE(budget.Fits()) << c.iLimit;
+        EXPECT_GE(budget.GetGopSize(), c.iFewestPictures) << c.iLimit;
+        EXPECT_LE(budget.GetGopSize(), c.iMostPictures) << c.iLimit;
+        const tCodecParams params = budget.GetConversionParams();
+        EXPECT_EQ(params.iGopSize, budget.GetGopSize());
+        EXPECT_EQ(params.iVideoBitrate, budget.GetVideoBitrate());
+    }
+}
+
 TEST(SizeBudget, ALimitTooSmallIsRefusedWithTheSmallestThatFits)
 {
     const SizeBudget budget(Limited(phone3gp, 30000), 60.0);

@@ -7,6 +7,7 @@
 #include "tests/pipeline/ToolRuns.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TopLevelBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,32 @@ TEST(ConvertFaults, ADiskFullAtTheIndexFailsOnFinishing)
     }
     EXPECT_EQ(FileContent(output), szOldContent);
     EXPECT_FALSE(Exists(output + ".part"));
+}
+
+// A disk with room for the index but not for moving it to the front: the file is complete and
+// plays, its index at the end, and the session says so.
+TEST(ConvertFaults, NoRoomToMoveTheIndexLeavesItAtTheEnd)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    SmallDisk disk(FaultPath("move_disk"), "size=2m");
+    ASSERT_TRUE(disk.bMounted);
+    const std::string output = disk.dir + "/tight.3gp";
+    // A low rate: what the muxer still holds back for interleaving fits in the room left.
+    tCodecParams params = ParamsForKind(OUTPUT_3GP);
+    params.iVideoBitrate = 64000;
+    StreamEncoder encoder(FixturePath("h264_aac_25.mp4").c_str(), output.c_str(), params, tPictureRect{0, 0, 320, 240},
+                          0.0, 0.0);
+    while (!encoder.IsEnded())
+        encoder.Encode();
+    FillDisk(disk.dir, 100 * 1024);
+    encoder.Finish();
+    EXPECT_TRUE(encoder.IsIndexLeftAtEnd());
+    const std::vector<std::string> boxes = TopLevelBoxes(output);
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    ASSERT_NE(moov, boxes.end()) << ::testing::PrintToString(boxes);
+    EXPECT_NE(std::find(boxes.begin(), moov, "mdat"), moov) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(DecodeErrors(output), "");
 }
 
 // Places the output cannot go: the message names the cause, and nothing is written.

@@ -569,7 +569,7 @@ TEST(ConvertTool, AMaxSizeKeepsTheFileJustUnderIt)
         const char* szLimit;
         double dLimit;
     } cases[] = {
-        {{"--quality", "0", "--max-size", "300k"}, OUTPUT_3GP, "300 kB", 300000},
+        {{"--max-size", "300k"}, OUTPUT_3GP, "300 kB", 300000},
         {{"--kind", "mp4", "--size", "352x288", "--video-bitrate", "1000000", "--max-size", "1.5M"},
          OUTPUT_MP4,
          "1.5 MB",

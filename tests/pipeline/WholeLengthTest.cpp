@@ -138,4 +138,20 @@ TEST(WholeLength, SoundKeepsItsLastPartialFrame)
     }
 }
 
+// At the input's own rate each picture is written once, in its turn, though the container's
+// millisecond timestamps put some a little after the output's times (66.7 ms: 67).
+TEST(WholeLength, EveryPictureOnceAtTheInputsOwnRate)
+{
+    for (const char* szFixture : {"clock_15fps.mkv", "clock_gst_15fps.mkv"}) {
+        SCOPED_TRACE(szFixture);
+        const std::string output = OutputPath(std::string("own_rate_") + szFixture);
+        const CommandResult r = ConvertWhole(FixturePath(szFixture), output);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const std::vector<tPictureMeans> pictures = PictureMeans(output);
+        ASSERT_EQ(pictures.size(), 60u);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_NEAR(pictures[i].dY, 16.0 + 2.0 * i, 1.5) << "picture " << i;
+    }
+}
+
 } // namespace
