@@ -739,12 +739,14 @@ void MainFrame::OnStart(wxCommandEvent&)
 
     int iResult = EXPORT_FAILED;
     wxString failure;
+    bool bIndexLeftAtEnd = false;
     {
         // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
         iResult = exporter.Start();
         failure = exporter.GetFailureDetails();
+        bIndexLeftAtEnd = exporter.IsIndexLeftAtEnd();
     }
 
     switch (iResult) {
@@ -756,6 +758,9 @@ void MainFrame::OnStart(wxCommandEvent&)
         break;
     case EXPORT_FINISHED: {
         wxMessageDialog question(this, "Do you want to open output file?", "Export finished", wxOK | wxCANCEL);
+        if (bIndexLeftAtEnd)
+            question.SetExtendedMessage("The disk has no room to move the index to the front of the file: "
+                                        "it plays only once all of it has arrived.");
         if (question.ShowModal() == wxID_OK)
             OpenFileInApplication(outputPath);
         break;

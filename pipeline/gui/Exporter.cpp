@@ -86,6 +86,11 @@ int Exporter::Start()
     return m_iState;
 }
 
+bool Exporter::IsIndexLeftAtEnd() const
+{
+    return m_pStreamEncoder && m_pStreamEncoder->IsIndexLeftAtEnd();
+}
+
 void Exporter::Fail(const std::exception& error)
 {
     m_iState = EXPORT_FAILED;

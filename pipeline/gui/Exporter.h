@@ -37,6 +37,8 @@ public:
     // Why the export failed ("reason (file)"), as the error box shows it below its message; empty
     // when no reason is known.
     const wxString& GetFailureDetails() const { return m_failureDetails; }
+    // After Start: the file is complete, but its index stayed at the end for lack of room.
+    bool IsIndexLeftAtEnd() const;
 
     void Process(wxTimerEvent& event);
     void OnCancel(wxCommandEvent& event);
