@@ -65,9 +65,9 @@ double RedShare(const wxImage& image)
 }
 
 // A one-minute video: long enough to cancel in the middle on any machine.
-std::string LongVideo()
+std::string LongVideo(int iSeconds = 60)
 {
-    const std::string path = TempOutputDir() + "/long_60s.mp4";
+    const std::string path = TempOutputDir() + "/long_" + std::to_string(iSeconds) + "s.mp4";
     RunCommand({"ffmpeg",
                 "-nostdin",
                 "-v",
@@ -76,11 +76,11 @@ std::string LongVideo()
                 "-f",
                 "lavfi",
                 "-i",
-                "testsrc2=size=320x240:rate=25:duration=60",
+                "testsrc2=size=320x240:rate=25:duration=" + std::to_string(iSeconds),
                 "-f",
                 "lavfi",
                 "-i",
-                "sine=frequency=440:sample_rate=44100:duration=60",
+                "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(iSeconds),
                 "-c:v",
                 "libx264",
                 "-preset",
@@ -283,7 +283,8 @@ TEST_F(StartTest, AnsweringCancelToTheQuestionLeavesTheFileAlone)
 TEST_F(StartTest, CancelGivesItsMessageAndAFinishedShorterFile)
 {
     const std::string output = TempOutputDir() + "/cancelled.3gp";
-    OpenInput(LongVideo());
+    // Long enough that the cancel lands well before the end, however busy the machine.
+    OpenInput(LongVideo(300));
     ChooseOutput(output);
     const double dMediaTime = RangeBar()->GetMediaTime();
 
