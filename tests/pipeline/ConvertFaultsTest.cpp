@@ -152,7 +152,7 @@ TEST(ConvertFaults, AnOutputThatCannotBeCreatedSaysWhy)
 // A name is a file name, colons and all, on the output side too.
 TEST(ConvertFaults, AnOutputNameWithAColonIsAFileName)
 {
-    const std::string output = FaultPath("Movie: Part 1.3gp");
+    const std::string output = FaultPath("Movie: Take 1.3gp");
     const CommandResult r = RunTool({"--quiet", FixturePath("tiny_clip.mp4"), output});
     EXPECT_EQ(r.iExitCode, 0) << r.output;
     EXPECT_GT(MeasureStream(output, "v:0").iFrames, 0);

@@ -403,7 +403,7 @@ TEST(ConvertTool, ACutFileConvertsWhatItHoldsAndSaysSo)
 TEST(ConvertTool, InputsAreLocalRegularFiles)
 {
     const std::string fixture = FixturePath("h264_aac_25.mp4");
-    const std::string colon = OutputPath("Movie: Part 1.mp4");
+    const std::string colon = OutputPath("Movie: Take 1.mp4");
     std::filesystem::copy_file(fixture, colon, std::filesystem::copy_options::overwrite_existing);
     const CommandResult named = RunTool({"--end", "1", colon, OutputPath("colon.3gp")});
     EXPECT_EQ(named.iExitCode, 0) << named.output;
