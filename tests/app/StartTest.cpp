@@ -8,6 +8,7 @@
 #include "tests/gui/GuiTest.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/TestClip.h"
 #include "utils/Utilities.h"
 
 #include <wx/button.h>
@@ -68,28 +69,7 @@ double RedShare(const wxImage& image)
 std::string LongVideo(int iSeconds = 60)
 {
     const std::string path = TempOutputDir() + "/long_" + std::to_string(iSeconds) + "s.mp4";
-    RunCommand({"ffmpeg",
-                "-nostdin",
-                "-v",
-                "error",
-                "-y",
-                "-f",
-                "lavfi",
-                "-i",
-                "testsrc2=size=320x240:rate=25:duration=" + std::to_string(iSeconds),
-                "-f",
-                "lavfi",
-                "-i",
-                "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(iSeconds),
-                "-c:v",
-                "libx264",
-                "-preset",
-                "veryfast",
-                "-pix_fmt",
-                "yuv420p",
-                "-c:a",
-                "aac",
-                path});
+    MakeTestClip(path, {"320x240", 25, iSeconds, true, "veryfast"});
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include "tests/pipeline/ToolRuns.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TopLevelBoxes.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,7 @@ TEST(ConvertFaults, AnOutputNameWithAColonIsAFileName)
 TEST(ConvertFaults, AKilledConversionLeavesOnlyThePartFile)
 {
     const std::string input = FaultPath("long.mp4");
-    RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                "testsrc2=size=640x480:rate=30:duration=60", "-c:v", "libx264", "-preset", "ultrafast", input});
+    MakeTestClip(input, {"640x480", 30, 60, false});
     const std::string output = ExistingOutput(FaultPath("killed.3gp"));
     const CommandResult r = SignalledRun({"--overwrite", input, output}, SIGKILL);
     EXPECT_EQ(r.iExitCode, 128 + SIGKILL) << r.output;

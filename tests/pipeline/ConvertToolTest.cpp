@@ -4,6 +4,7 @@
 #include "tests/pipeline/ToolRuns.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/TestClip.h"
 
 #include <gtest/gtest.h>
 
@@ -426,26 +427,7 @@ TEST(ConvertTool, InputsAreLocalRegularFiles)
 TEST(ConvertTool, AnInterruptionFinishesTheFile)
 {
     const std::string input = OutputPath("minute.mp4");
-    RunCommand({"ffmpeg",
-                "-nostdin",
-                "-v",
-                "error",
-                "-y",
-                "-f",
-                "lavfi",
-                "-i",
-                "testsrc2=size=640x480:rate=30:duration=60",
-                "-f",
-                "lavfi",
-                "-i",
-                "sine=frequency=440:sample_rate=44100:duration=60",
-                "-c:v",
-                "libx264",
-                "-preset",
-                "ultrafast",
-                "-c:a",
-                "aac",
-                input});
+    MakeTestClip(input, {"640x480", 30, 60});
     for (const auto& [iSignal, iExit] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
         const std::string output = OutputPath("interrupted_" + std::to_string(iSignal) + ".3gp");
         const CommandResult r = SignalledRun({input, output}, iSignal);

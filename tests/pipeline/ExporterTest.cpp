@@ -4,6 +4,7 @@
 #include "tests/pipeline/OutputChecks.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/TestClip.h"
 
 #include <gtest/gtest.h>
 
@@ -32,26 +33,7 @@ const std::string& LongInput()
 {
     static const std::string path = [] {
         const std::string p = TempOutputDir() + "/long_input.mp4";
-        RunCommand({"ffmpeg",
-                    "-nostdin",
-                    "-v",
-                    "error",
-                    "-y",
-                    "-f",
-                    "lavfi",
-                    "-i",
-                    "testsrc2=size=320x240:rate=25:duration=40",
-                    "-f",
-                    "lavfi",
-                    "-i",
-                    "sine=frequency=440:sample_rate=44100:duration=40",
-                    "-c:v",
-                    "libx264",
-                    "-preset",
-                    "ultrafast",
-                    "-c:a",
-                    "aac",
-                    p});
+        MakeTestClip(p, {"320x240", 25, 40});
         return p;
     }();
     return path;
