@@ -211,8 +211,7 @@ MainFrame::MainFrame()
     SetSizer(pTopSizer);
     SetDropTarget(new InputDropTarget(*this));
 
-    m_CodecParams.eOutputCodec = CodecPropsDlg::GetCodecTypeFromIndex(0);
-    m_CodecParams = m_Preferences.LoadCodecParams(m_CodecParams);
+    m_CodecParams = m_Preferences.LoadCodecParams(kDefaultCodecParams);
     CreateMenus();
 
     SetMinSize(wxSize(870, 620));

@@ -1,6 +1,8 @@
 #pragma once
 // The output parameter record, its output kinds and the 3GP conversion rules.
 
+#include "engine/QualityScale.h"
+
 #include <cstdint>
 #include <string>
 
@@ -40,6 +42,11 @@ struct tCodecParams {
     // The most bytes the output file may take; 0 for no limit.
     int64_t iSizeLimit = 0;
 };
+
+// What a new conversion starts with before an input or the user says otherwise: a 3GP file
+// every phone plays (QCIF, 15 fps, AMR-NB at its highest rate, mono 8 kHz).
+inline constexpr tCodecParams kDefaultCodecParams{12200, 1, 8000, 128000, iDefaultGopSize, 15, 176, 144, true,
+                                                   OUTPUT_3GP};
 
 struct tAudioParamsMP4 {
     int32_t iBitrate;

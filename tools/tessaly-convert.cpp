@@ -96,7 +96,7 @@ const tKindDefaults KIND_DEFAULTS[] = {
 };
 
 struct tOptions {
-    tCodecParams params{12200, 1, 8000, 128000, iDefaultGopSize, 15, 176, 144, true, OUTPUT_3GP};
+    tCodecParams params = kDefaultCodecParams;
     bool bFpsGiven = false;
     bool bSampleRateGiven = false;
     bool bAudioBitrateGiven = false;
