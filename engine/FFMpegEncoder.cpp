@@ -344,38 +344,31 @@ int FrameDataSize(int width, int height, AVPixelFormat format)
     return av_image_get_buffer_size(format, width, height, 1);
 }
 
-AVFrame* CreateFrame(int width, int height, AVPixelFormat format)
+FramePtr CreateFrame(int width, int height, AVPixelFormat format)
 {
     const int iSize = FrameDataSize(width, height, format);
     if (iSize <= 0)
         return nullptr;
     FramePtr pFrame(av_frame_alloc());
-    uint8_t* pBuffer = static_cast<uint8_t*>(av_malloc(iSize));
-    if (!pFrame || !pBuffer ||
-        av_image_fill_arrays(pFrame->data, pFrame->linesize, pBuffer, format, width, height, 1) < 0) {
-        av_free(pBuffer);
+    if (!pFrame)
         return nullptr;
-    }
+    // The buffer is the frame's own reference: freeing the frame frees it.
+    pFrame->buf[0] = av_buffer_alloc(iSize);
+    if (!pFrame->buf[0] ||
+        av_image_fill_arrays(pFrame->data, pFrame->linesize, pFrame->buf[0]->data, format, width, height, 1) < 0)
+        return nullptr;
     pFrame->width = width;
     pFrame->height = height;
     pFrame->format = format;
-    return pFrame.release();
+    return pFrame;
 }
 
-AVFrame* CreateFrame(tFFMpegEncoder* pEncoder)
+FramePtr CreateFrame(tFFMpegEncoder* pEncoder)
 {
     if (!pEncoder)
         return nullptr;
     const AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
     return CreateFrame(pCodec->width, pCodec->height, pCodec->pix_fmt);
-}
-
-void FreeFrame(AVFrame* frame)
-{
-    if (!frame)
-        return;
-    av_freep(&frame->data[0]);
-    av_frame_free(&frame);
 }
 
 namespace {

@@ -119,11 +119,10 @@ double CalcStreamPosition(tFFMpegEncoder* pEncoder, enumFFMpegStreamType eType);
 int64_t OutputFileSize(tFFMpegEncoder* pEncoder);
 
 int FrameDataSize(int width, int height, AVPixelFormat format);
-// A frame with one picture buffer of its own; the caller frees it with FreeFrame.
-AVFrame* CreateFrame(int width, int height, AVPixelFormat format);
+// A frame with one picture buffer of its own, the planes laid over it without padding.
+FramePtr CreateFrame(int width, int height, AVPixelFormat format);
 // CreateFrame in the video encoder's size and pixel format.
-AVFrame* CreateFrame(tFFMpegEncoder* pEncoder);
-void FreeFrame(AVFrame* frame);
+FramePtr CreateFrame(tFFMpegEncoder* pEncoder);
 
 // Drains the encoders, writes the trailer (moving the index first where it goes first), closes
 // the file and destroys the handle. A 3GP or 3G2 file's d263 box then names the H.263 level

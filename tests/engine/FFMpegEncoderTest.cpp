@@ -28,12 +28,6 @@ std::string OutPath(const std::string& name)
 }
 
 using EncoderOwner = FFMpegEncoderPtr;
-using FrameOwner = std::unique_ptr<AVFrame, void (*)(AVFrame*)>;
-
-FrameOwner Picture(tFFMpegEncoder* pEncoder)
-{
-    return FrameOwner(CreateFrame(pEncoder), FreeFrame);
-}
 } // namespace
 
 TEST(FFMpegEncoder, NullHandleAnswersWithoutTouchingAnything)
@@ -45,7 +39,6 @@ TEST(FFMpegEncoder, NullHandleAnswersWithoutTouchingAnything)
     EXPECT_FALSE(WriteVideoFrame(nullptr, nullptr));
     EXPECT_FALSE(WriteAudioFrame(nullptr, nullptr));
     EXPECT_FALSE(InitBuffers(nullptr, true));
-    FreeFrame(nullptr);
     CloseOutput(nullptr);
 }
 
@@ -53,7 +46,7 @@ TEST(FFMpegEncoder, FrameHasOnePictureBufferWithThePlanesLaidOverIt)
 {
     EXPECT_EQ(FrameDataSize(176, 144, AV_PIX_FMT_YUV420P), 176 * 144 * 3 / 2);
     EXPECT_EQ(FrameDataSize(175, 143, AV_PIX_FMT_RGB24), 175 * 143 * 3);
-    FrameOwner frame(CreateFrame(176, 144, AV_PIX_FMT_YUV420P), FreeFrame);
+    FramePtr frame = CreateFrame(176, 144, AV_PIX_FMT_YUV420P);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->width, 176);
     EXPECT_EQ(frame->height, 144);
@@ -78,7 +71,7 @@ TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
         EXPECT_FALSE(WriteAudioFrame(pEncoder.get(), samples.data()));
         EXPECT_EQ(CalcStreamPosition(pEncoder.get(), STREAM_AUDIO), 0.0);
         EXPECT_GT(OutputFileSize(pEncoder.get()), 0);
-        FrameOwner picture = Picture(pEncoder.get());
+        FramePtr picture = CreateFrame(pEncoder.get());
         PaintPicture(picture.get(), 0);
         EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
     }
@@ -96,7 +89,7 @@ TEST(FFMpegEncoder, StreamPositionsFollowWhatWasWritten)
     EXPECT_EQ(GetAudioFrameSize(pEncoder.get()), 2048);
     EXPECT_EQ(CalcStreamPosition(pEncoder.get(), STREAM_VIDEO), 0.0);
 
-    FrameOwner picture = Picture(pEncoder.get());
+    FramePtr picture = CreateFrame(pEncoder.get());
     for (int i = 0; i < 25; ++i) {
         PaintPicture(picture.get(), i);
         picture->pts = 1000; // ignored: the writer numbers pictures itself
@@ -121,7 +114,7 @@ TEST(FFMpegEncoder, PicturesGetConsecutiveTimestampsWhateverTheirOwn)
     {
         EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 1, 10, 5}, true));
         ASSERT_NE(pEncoder, nullptr);
-        FrameOwner picture = Picture(pEncoder.get());
+        FramePtr picture = CreateFrame(pEncoder.get());
         const int64_t pts[] = {AV_NOPTS_VALUE, 7, 7, 3, 100, 0};
         for (int i = 0; i < 6; ++i) {
             PaintPicture(picture.get(), i);
@@ -145,7 +138,7 @@ TEST(FFMpegEncoder, ABareFrameOverABufferIsTakenInTheEncodersFormat)
     {
         EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 0, 15, 12}, true));
         ASSERT_NE(pEncoder, nullptr);
-        FrameOwner painted(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
+        FramePtr painted = CreateFrame(128, 96, AV_PIX_FMT_YUV420P);
         PaintPicture(painted.get(), 0);
         FramePtr bare(av_frame_alloc());
         ASSERT_GE(av_image_fill_arrays(bare->data, bare->linesize, painted->data[0], AV_PIX_FMT_YUV420P, 128, 96, 1),
@@ -265,7 +258,7 @@ TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
     // A still picture: tiny packets, and 3000 of them make an index of about 12 KB.
     tFFMpegEncoder* pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, {64000, 128, 96, 30, 600}, true);
     ASSERT_NE(pEncoder, nullptr);
-    FrameOwner picture = Picture(pEncoder);
+    FramePtr picture = CreateFrame(pEncoder);
     PaintPicture(picture.get(), 0);
     for (int i = 0; i < 3000; ++i)
         ASSERT_TRUE(WriteVideoFrame(pEncoder, picture.get()));
