@@ -203,16 +203,17 @@ int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, t
 }
 } // namespace
 
-tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags,
-                           int* pError)
+FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
+                            tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags,
+                            int* pError)
 {
     auto pEncoder = std::make_unique<tFFMpegEncoder>();
     const int iResult =
         OpenInto(*pEncoder, path, shortName, audioCreator, audioParams, videoCreator, videoParams, videoOnly, tags);
     if (pError)
         *pError = iResult;
-    return iResult < 0 ? nullptr : pEncoder.release();
+    // A handle half built is destroyed as it is: there is no file to finish.
+    return iResult < 0 ? nullptr : FFMpegEncoderPtr(pEncoder.release());
 }
 
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream)
@@ -411,8 +412,11 @@ bool MarkH263Level(const tFFMpegEncoder* pEncoder)
 }
 } // namespace
 
-bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
+bool CloseOutput(FFMpegEncoderPtr pHandle, int* pError, bool* pIndexLeftAtEnd)
 {
+    // Destroyed plainly at the end: its own deleter would finish it once more.
+    const std::unique_ptr<tFFMpegEncoder> pOwner(pHandle.release());
+    tFFMpegEncoder* pEncoder = pOwner.get();
     bool bIndexLeftAtEnd = false;
     // The first failure is the one that tells why; the steps after it still run.
     int iError = pEncoder ? 0 : AVERROR(EINVAL);
@@ -421,7 +425,6 @@ bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
             iError = iResult;
     };
     if (pEncoder) {
-        const std::unique_ptr<tFFMpegEncoder> pOwner(pEncoder);
         // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file.
         // An encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
         if (pEncoder->iVideoFramesSent > 0)
@@ -452,4 +455,9 @@ bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
     if (pIndexLeftAtEnd)
         *pIndexLeftAtEnd = bIndexLeftAtEnd;
     return iError == 0;
+}
+
+void CloseOutputDeleter::operator()(tFFMpegEncoder* p) const
+{
+    CloseOutput(FFMpegEncoderPtr(p));
 }

@@ -24,7 +24,7 @@ enum enumFFMpegStreamType : int32_t {
     STREAM_VIDEO = 1, // and any other value
 };
 
-// Everything of one open output file. Made by OpenOutput, destroyed by CloseOutput.
+// Everything of one open output file. Made by OpenOutput, finished and destroyed by CloseOutput.
 struct tFFMpegEncoder {
     const AVOutputFormat* pFormat = nullptr;
     OutputFormatContextPtr pContext;
@@ -44,6 +44,12 @@ struct tFFMpegEncoder {
     std::vector<tCodedPicture> videoPictures; // H.263 only: what its level is judged by
     int iError = 0; // the AVERROR of the last write that failed
 };
+
+struct CloseOutputDeleter {
+    void operator()(tFFMpegEncoder* p) const;
+};
+// An open output that is finished (CloseOutput) when its owner goes.
+using FFMpegEncoderPtr = std::unique_ptr<tFFMpegEncoder, CloseOutputDeleter>;
 
 // Container metadata for the output (key, value), written with the header as given.
 using tOutputTags = std::vector<std::pair<std::string, std::string>>;
@@ -72,28 +78,28 @@ AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
 
 // Opens the file at path in the container of shortName with its codecs and writes the header
 // with tags. MP4, PSP, MOV, 3GP and 3G2 files get their index (moov) ahead of the media
-// (mdat): it is moved there when the file is closed. The caller finishes the file with
-// CloseOutput. Null on any failure, with everything released; *pError (when given) gets 0 or
-// the failure's AVERROR (EINVAL for parameters the kind refuses).
-tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags = {},
-                           int* pError = nullptr);
+// (mdat): it is moved there when the file is closed. The file is finished by CloseOutput, or
+// when the handle goes. Null on any failure, with everything released; *pError (when given)
+// gets 0 or the failure's AVERROR (EINVAL for parameters the kind refuses).
+FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
+                            tStreamCreator videoCreator, void* videoParams, bool videoOnly,
+                            const tOutputTags& tags = {}, int* pError = nullptr);
 
-tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {},
-                              int* pError = nullptr);
-tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
+                               tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {},
+                               int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                               bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
 
 // Opens pCodec and copies its parameters to the stream.
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
@@ -130,10 +136,4 @@ FramePtr CreateFrame(tFFMpegEncoder* pEncoder);
 // handle, with the first failure's AVERROR in *pError (when given); the file then holds what could be written.
 // *pIndexLeftAtEnd (when given) tells whether an index meant to come first stayed at the end,
 // the disk lacking room to move it: the file is complete, but plays only once all of it is there.
-bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError = nullptr, bool* pIndexLeftAtEnd = nullptr);
-
-struct CloseOutputDeleter {
-    void operator()(tFFMpegEncoder* p) const { CloseOutput(p); }
-};
-// An open output that is finished when its owner goes.
-using FFMpegEncoderPtr = std::unique_ptr<tFFMpegEncoder, CloseOutputDeleter>;
+bool CloseOutput(FFMpegEncoderPtr pEncoder, int* pError = nullptr, bool* pIndexLeftAtEnd = nullptr);

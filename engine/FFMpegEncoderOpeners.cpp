@@ -86,8 +86,8 @@ AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     return pStream;
 }
 
-tFFMpegEncoder* OpenOutputWithMP4Params(const char* path, const char* shortName, tAudioParamsMP4& audio,
-                                        tVideoParamsMP4& video, bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputWithMP4Params(const char* path, const char* shortName, tAudioParamsMP4& audio,
+                                         tVideoParamsMP4& video, bool videoOnly, const tOutputTags& tags, int* pError)
 {
     return OpenOutput(path, shortName, CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, videoOnly, tags,
                       pError);
@@ -145,45 +145,45 @@ AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, vo
     return pStream;
 }
 
-tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
+                               tVideoParams3GP video, bool videoOnly, const tOutputTags& tags, int* pError)
 {
     return OpenOutput(path, eVersion == VERSION_3GP ? "3gp" : "3g2", CreateAudioStream3GP, &eAudio,
                       CreateVideoStream3GP, &video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "mp4", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "psp", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "mov", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "swf", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "flv", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                               bool videoOnly, const tOutputTags& tags, int* pError)
 {
     const char* shortName = eFormat == MPEG_FORMAT_PS ? "mpeg" : eFormat == MPEG_FORMAT_TS ? "mpegts" : "dvd";
     return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly, tags,

@@ -15,6 +15,7 @@ extern "C" {
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 const tAudioParamsMP4 AAC_STEREO{128000, 44100, 2};
@@ -26,8 +27,6 @@ std::string OutPath(const std::string& name)
 {
     return TempOutputDir() + "/" + name;
 }
-
-using EncoderOwner = FFMpegEncoderPtr;
 } // namespace
 
 TEST(FFMpegEncoder, NullHandleAnswersWithoutTouchingAnything)
@@ -61,7 +60,7 @@ TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
 {
     const std::string path = OutPath("writer-video-only.mp4");
     {
-        EncoderOwner pEncoder(OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true));
+        FFMpegEncoderPtr pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true);
         ASSERT_NE(pEncoder, nullptr);
         EXPECT_EQ(pEncoder->pVideoStream->index, 0);
         EXPECT_EQ(pEncoder->pAudioStream, nullptr);
@@ -82,7 +81,7 @@ TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
 
 TEST(FFMpegEncoder, StreamPositionsFollowWhatWasWritten)
 {
-    EncoderOwner pEncoder(OpenOutputMP4(OutPath("writer-positions.mp4").c_str(), AAC_STEREO, QVGA_25, false));
+    FFMpegEncoderPtr pEncoder = OpenOutputMP4(OutPath("writer-positions.mp4").c_str(), AAC_STEREO, QVGA_25, false);
     ASSERT_NE(pEncoder, nullptr);
     EXPECT_EQ(pEncoder->pVideoStream->index, 0);
     EXPECT_EQ(pEncoder->pAudioStream->index, 1);
@@ -112,7 +111,7 @@ TEST(FFMpegEncoder, PicturesGetConsecutiveTimestampsWhateverTheirOwn)
 {
     const std::string path = OutPath("writer-pts.3gp");
     {
-        EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 1, 10, 5}, true));
+        FFMpegEncoderPtr pEncoder = OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 1, 10, 5}, true);
         ASSERT_NE(pEncoder, nullptr);
         FramePtr picture = CreateFrame(pEncoder.get());
         const int64_t pts[] = {AV_NOPTS_VALUE, 7, 7, 3, 100, 0};
@@ -136,7 +135,7 @@ TEST(FFMpegEncoder, ABareFrameOverABufferIsTakenInTheEncodersFormat)
 {
     const std::string path = OutPath("writer-bare.3gp");
     {
-        EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 0, 15, 12}, true));
+        FFMpegEncoderPtr pEncoder = OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 0, 15, 12}, true);
         ASSERT_NE(pEncoder, nullptr);
         FramePtr painted = CreateFrame(128, 96, AV_PIX_FMT_YUV420P);
         PaintPicture(painted.get(), 0);
@@ -162,7 +161,7 @@ TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
     for (const auto& v : versions) {
         const std::string path = OutPath(std::string("writer-version.") + v.szName + std::to_string(v.eVersion));
         {
-            EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), v.eVersion, AMR_795, {64000, 1, 15, 12}, false));
+            FFMpegEncoderPtr pEncoder = OpenOutput3GP(path.c_str(), v.eVersion, AMR_795, {64000, 1, 15, 12}, false);
             ASSERT_NE(pEncoder, nullptr);
             EXPECT_STREQ(pEncoder->pFormat->name, v.szName);
             EXPECT_EQ(pEncoder->pVideoCodec->width, 176);
@@ -184,8 +183,8 @@ TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
                    {MPEG_FORMAT_DVD, "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE},
                    {static_cast<enumMpegFormat>(9), "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE}};
     for (const auto& f : formats) {
-        EncoderOwner pEncoder(
-            OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false));
+        FFMpegEncoderPtr pEncoder =
+            OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false);
         ASSERT_NE(pEncoder, nullptr);
         EXPECT_STREQ(pEncoder->pFormat->name, f.szName);
         EXPECT_EQ(pEncoder->pVideoCodec->codec_id, f.eVideo);
@@ -225,7 +224,7 @@ TEST(FFMpegEncoder, AnOpenerThatFailsGivesItsReason)
     EXPECT_EQ(iError, AVERROR_MUXER_NOT_FOUND);
     EXPECT_EQ(OpenOutputMP4(OutPath("no-such-folder/x.mp4").c_str(), AAC_STEREO, QVGA_25, false, {}, &iError), nullptr);
     EXPECT_EQ(iError, AVERROR(ENOENT));
-    EncoderOwner pOpened(OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true, {}, &iError));
+    FFMpegEncoderPtr pOpened = OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true, {}, &iError);
     EXPECT_NE(pOpened, nullptr);
     EXPECT_EQ(iError, 0);
 }
@@ -238,7 +237,7 @@ TEST(FFMpegEncoder, NameIsAlwaysALocalFile)
     const std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(dir);
     {
-        EncoderOwner pEncoder(OpenOutputMP4(relative.c_str(), AAC_STEREO, QVGA_25, true));
+        FFMpegEncoderPtr pEncoder = OpenOutputMP4(relative.c_str(), AAC_STEREO, QVGA_25, true);
         ASSERT_NE(pEncoder, nullptr);
     }
     std::filesystem::current_path(cwd);
@@ -256,17 +255,17 @@ TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
     ASSERT_TRUE(disk.bMounted);
     const std::string path = disk.dir + "/full.mp4";
     // A still picture: tiny packets, and 3000 of them make an index of about 12 KB.
-    tFFMpegEncoder* pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, {64000, 128, 96, 30, 600}, true);
+    FFMpegEncoderPtr pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, {64000, 128, 96, 30, 600}, true);
     ASSERT_NE(pEncoder, nullptr);
-    FramePtr picture = CreateFrame(pEncoder);
+    FramePtr picture = CreateFrame(pEncoder.get());
     PaintPicture(picture.get(), 0);
     for (int i = 0; i < 3000; ++i)
-        ASSERT_TRUE(WriteVideoFrame(pEncoder, picture.get()));
+        ASSERT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
     avio_flush(pEncoder->pContext->pb);
     ASSERT_EQ(pEncoder->pContext->pb->error, 0);
     FillDisk(disk.dir, 4096);
     int iError = 0;
-    EXPECT_FALSE(CloseOutput(pEncoder, &iError));
+    EXPECT_FALSE(CloseOutput(std::move(pEncoder), &iError));
     EXPECT_EQ(iError, AVERROR(ENOSPC));
     // The index was not moved: the media before it is whole, where it was written.
     const std::vector<std::string> boxes = TopLevelBoxes(path);
