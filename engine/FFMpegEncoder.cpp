@@ -163,8 +163,8 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 
 namespace {
 // OpenOutput's work: 0, or the AVERROR of the step that failed.
-int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, tStreamCreator audioCreator,
-             void* audioParams, tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags)
+int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, const tStreamCreator& audioCreator,
+             const tStreamCreator& videoCreator, bool videoOnly, const tOutputTags& tags)
 {
     if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
         return AVERROR(EINVAL);
@@ -180,11 +180,11 @@ int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, t
 
     // A creator refuses only parameters the kind cannot take.
     const tPinnedCodecs codecs = FindCodecs(encoder.pFormat, shortName);
-    encoder.pVideoStream = videoCreator(pContext, codecs.eVideo, videoParams, encoder.pVideoCodec);
+    encoder.pVideoStream = videoCreator(pContext, codecs.eVideo, encoder.pVideoCodec);
     if (!encoder.pVideoStream)
         return AVERROR(EINVAL);
     if (!videoOnly) {
-        encoder.pAudioStream = audioCreator(pContext, codecs.eAudio, audioParams, encoder.pAudioCodec);
+        encoder.pAudioStream = audioCreator(pContext, codecs.eAudio, encoder.pAudioCodec);
         if (!encoder.pAudioStream || !OpenCodec(encoder.pAudioCodec.get(), encoder.pAudioStream))
             return AVERROR(EINVAL);
         if (codecs.bPrimingPlayed)
@@ -203,13 +203,11 @@ int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, t
 }
 } // namespace
 
-FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                            tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags,
-                            int* pError)
+FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, const tStreamCreator& audioCreator,
+                            const tStreamCreator& videoCreator, bool videoOnly, const tOutputTags& tags, int* pError)
 {
     auto pEncoder = std::make_unique<tFFMpegEncoder>();
-    const int iResult =
-        OpenInto(*pEncoder, path, shortName, audioCreator, audioParams, videoCreator, videoParams, videoOnly, tags);
+    const int iResult = OpenInto(*pEncoder, path, shortName, audioCreator, videoCreator, videoOnly, tags);
     if (pError)
         *pError = iResult;
     // A handle half built is destroyed as it is: there is no file to finish.

@@ -8,6 +8,7 @@
 #include "engine/H263Level.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,33 +58,47 @@ using tOutputTags = std::vector<std::pair<std::string, std::string>>;
 // The audio codec the container of shortName is written with; none for an unknown container.
 AVCodecID GetPinnedAudioCodec(const char* shortName);
 
-// Adds one stream to the context with the encoder of eCodecId set up from *pParams; the
+// Adds one stream to the context with the encoder of eCodecId set up from its parameters; the
 // encoder context goes to pCodec (not yet opened). Null when the stream cannot be made.
-using tStreamCreator = AVStream* (*)(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams,
-                                     CodecContextPtr& pCodec);
+using tStreamCreator = std::function<AVStream*(AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec)>;
 
-// pParams: enumAudioBitrate3GP*; 8000 Hz mono AMR-NB.
-AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tAudioParamsMP4*; for mp4, psp, mov, swf and flv.
-AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tAudioParamsMP4*; without global headers.
-AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParams3GP*.
-AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParamsMP4*; for mp4, psp, mov, swf and flv.
-AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParamsMP4*; without global headers, only at a standard MPEG frame rate,
-// rate-distortion macroblocks for MPEG-1.
-AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// 8000 Hz mono AMR-NB.
+AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, const enumAudioBitrate3GP& eAudio,
+                               CodecContextPtr& pCodec);
+// For mp4, psp, mov, swf and flv.
+AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, const tAudioParamsMP4& audio,
+                               CodecContextPtr& pCodec);
+// Without global headers.
+AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, const tAudioParamsMP4& audio,
+                               CodecContextPtr& pCodec);
+AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParams3GP& video,
+                               CodecContextPtr& pCodec);
+// For mp4, psp, mov, swf and flv.
+AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParamsMP4& video,
+                               CodecContextPtr& pCodec);
+// Without global headers, only at a standard MPEG frame rate, rate-distortion macroblocks for
+// MPEG-1.
+AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParamsMP4& video,
+                               CodecContextPtr& pCodec);
+
+// One of the creators above with a copy of its parameters.
+template <typename tParams>
+tStreamCreator BindStreamCreator(AVStream* (*create)(AVFormatContext*, AVCodecID, const tParams&, CodecContextPtr&),
+                                 const tParams& params)
+{
+    return [create, params](AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec) {
+        return create(pContext, eCodecId, params, pCodec);
+    };
+}
 
 // Opens the file at path in the container of shortName with its codecs and writes the header
 // with tags. MP4, PSP, MOV, 3GP and 3G2 files get their index (moov) ahead of the media
 // (mdat): it is moved there when the file is closed. The file is finished by CloseOutput, or
 // when the handle goes. Null on any failure, with everything released; *pError (when given)
 // gets 0 or the failure's AVERROR (EINVAL for parameters the kind refuses).
-FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                            tStreamCreator videoCreator, void* videoParams, bool videoOnly,
-                            const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, const tStreamCreator& audioCreator,
+                            const tStreamCreator& videoCreator, bool videoOnly, const tOutputTags& tags = {},
+                            int* pError = nullptr);
 
 FFMpegEncoderPtr OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
                                tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {},

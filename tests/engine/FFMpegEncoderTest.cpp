@@ -201,25 +201,25 @@ TEST(FFMpegEncoder, BadIndicesAndUnknownContainersOpenNothing)
               nullptr);
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 5, 15, 12}, true), nullptr);
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, -1, 15, 12}, true), nullptr);
-    tAudioParamsMP4 audio = AAC_STEREO;
-    tVideoParamsMP4 video = QVGA_25;
-    EXPECT_EQ(
-        OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, false),
-        nullptr);
+    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", BindStreamCreator(CreateAudioStreamMP4, AAC_STEREO),
+                         BindStreamCreator(CreateVideoStreamMP4, QVGA_25), false),
+              nullptr);
     EXPECT_EQ(OpenOutputMP4(nullptr, AAC_STEREO, QVGA_25, false), nullptr);
 }
 
 // A refusal says why: the kind's parameters, the muxer, or the file that cannot be created.
 TEST(FFMpegEncoder, AnOpenerThatFailsGivesItsReason)
 {
-    tAudioParamsMP4 audio = AAC_STEREO;
-    tVideoParamsMP4 video = QVGA_25;
     const std::string path = OutPath("writer-reason.mp4");
     int iError = 0;
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 5, 15, 12}, true, {}, &iError), nullptr);
     EXPECT_EQ(iError, AVERROR(EINVAL));
-    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video,
-                         false, {}, &iError),
+    // A stream without a creator is refused before anything is made.
+    EXPECT_EQ(OpenOutput(path.c_str(), "mp4", {}, BindStreamCreator(CreateVideoStreamMP4, QVGA_25), false, {}, &iError),
+              nullptr);
+    EXPECT_EQ(iError, AVERROR(EINVAL));
+    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", BindStreamCreator(CreateAudioStreamMP4, AAC_STEREO),
+                         BindStreamCreator(CreateVideoStreamMP4, QVGA_25), false, {}, &iError),
               nullptr);
     EXPECT_EQ(iError, AVERROR_MUXER_NOT_FOUND);
     EXPECT_EQ(OpenOutputMP4(OutPath("no-such-folder/x.mp4").c_str(), AAC_STEREO, QVGA_25, false, {}, &iError), nullptr);
