@@ -25,7 +25,7 @@ enum enumFFMpegStreamType : int32_t {
     STREAM_VIDEO = 1, // and any other value
 };
 
-// Everything of one open output file. Made by OpenOutput, finished and destroyed by CloseOutput.
+// Everything of one open output file. Made by OpenOutput, owned through FFMpegEncoderPtr.
 struct tFFMpegEncoder {
     const AVOutputFormat* pFormat = nullptr;
     OutputFormatContextPtr pContext;
