@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     const long long llAudioBytesPerSecond = 2LL * params.iAudioSampleRate * params.iAudioChannels;
     try {
         OutputStream output(argv[3], params);
-        std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(CreateFrame(176, 144, AV_PIX_FMT_YUV420P), FreeFrame);
+        FramePtr picture = CreateFrame(176, 144, AV_PIX_FMT_YUV420P);
         const size_t pictureBytes = static_cast<size_t>(FrameDataSize(176, 144, AV_PIX_FMT_YUV420P));
         std::vector<char> block(8192);
         long long llPictures = 0, llAudioBytes = 0;

@@ -2,12 +2,13 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
-bool DataQueue::Write(char* data, long bytes)
+bool DataQueue::Write(std::unique_ptr<char[]> data, long bytes)
 {
     if (!data || bytes < 1)
         return false;
-    m_Chunks.PushBack(Chunk{std::unique_ptr<char[]>(data), bytes});
+    m_Chunks.PushBack(Chunk{std::move(data), bytes});
     m_iSize += bytes;
     return true;
 }
@@ -20,7 +21,7 @@ bool DataQueue::WriteCopy(const char* data, long bytes)
     if (!copy)
         return false;
     std::memcpy(copy.get(), data, static_cast<size_t>(bytes));
-    return Write(copy.release(), bytes);
+    return Write(std::move(copy), bytes);
 }
 
 bool DataQueue::WriteSilence(long bytes)

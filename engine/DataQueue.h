@@ -7,9 +7,8 @@
 
 class DataQueue {
 public:
-    // On success the queue takes over `data`, which must come from new char[]; false (and
-    // nothing taken) for null data or bytes < 1.
-    bool Write(char* data, long bytes);
+    // Appends `data`, which the queue then owns; false for null data or bytes < 1.
+    bool Write(std::unique_ptr<char[]> data, long bytes);
     // Appends a copy of the bytes; false for null data, bytes < 1 or no memory.
     bool WriteCopy(const char* data, long bytes);
     // Appends that many bytes of zeros without storing them; false for bytes < 1.

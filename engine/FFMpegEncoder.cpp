@@ -163,8 +163,8 @@ bool InitAudioBuffers(tFFMpegEncoder* pEncoder)
 
 namespace {
 // OpenOutput's work: 0, or the AVERROR of the step that failed.
-int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, tStreamCreator audioCreator,
-             void* audioParams, tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags)
+int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, const tStreamCreator& audioCreator,
+             const tStreamCreator& videoCreator, bool videoOnly, const tOutputTags& tags)
 {
     if (!path || !shortName || !videoCreator || (!videoOnly && !audioCreator))
         return AVERROR(EINVAL);
@@ -180,11 +180,11 @@ int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, t
 
     // A creator refuses only parameters the kind cannot take.
     const tPinnedCodecs codecs = FindCodecs(encoder.pFormat, shortName);
-    encoder.pVideoStream = videoCreator(pContext, codecs.eVideo, videoParams, encoder.pVideoCodec);
+    encoder.pVideoStream = videoCreator(pContext, codecs.eVideo, encoder.pVideoCodec);
     if (!encoder.pVideoStream)
         return AVERROR(EINVAL);
     if (!videoOnly) {
-        encoder.pAudioStream = audioCreator(pContext, codecs.eAudio, audioParams, encoder.pAudioCodec);
+        encoder.pAudioStream = audioCreator(pContext, codecs.eAudio, encoder.pAudioCodec);
         if (!encoder.pAudioStream || !OpenCodec(encoder.pAudioCodec.get(), encoder.pAudioStream))
             return AVERROR(EINVAL);
         if (codecs.bPrimingPlayed)
@@ -203,16 +203,15 @@ int OpenInto(tFFMpegEncoder& encoder, const char* path, const char* shortName, t
 }
 } // namespace
 
-tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags,
-                           int* pError)
+FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, const tStreamCreator& audioCreator,
+                            const tStreamCreator& videoCreator, bool videoOnly, const tOutputTags& tags, int* pError)
 {
     auto pEncoder = std::make_unique<tFFMpegEncoder>();
-    const int iResult =
-        OpenInto(*pEncoder, path, shortName, audioCreator, audioParams, videoCreator, videoParams, videoOnly, tags);
+    const int iResult = OpenInto(*pEncoder, path, shortName, audioCreator, videoCreator, videoOnly, tags);
     if (pError)
         *pError = iResult;
-    return iResult < 0 ? nullptr : pEncoder.release();
+    // A handle half built is destroyed as it is: there is no file to finish.
+    return iResult < 0 ? nullptr : FFMpegEncoderPtr(pEncoder.release());
 }
 
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream)
@@ -344,38 +343,31 @@ int FrameDataSize(int width, int height, AVPixelFormat format)
     return av_image_get_buffer_size(format, width, height, 1);
 }
 
-AVFrame* CreateFrame(int width, int height, AVPixelFormat format)
+FramePtr CreateFrame(int width, int height, AVPixelFormat format)
 {
     const int iSize = FrameDataSize(width, height, format);
     if (iSize <= 0)
         return nullptr;
     FramePtr pFrame(av_frame_alloc());
-    uint8_t* pBuffer = static_cast<uint8_t*>(av_malloc(iSize));
-    if (!pFrame || !pBuffer ||
-        av_image_fill_arrays(pFrame->data, pFrame->linesize, pBuffer, format, width, height, 1) < 0) {
-        av_free(pBuffer);
+    if (!pFrame)
         return nullptr;
-    }
+    // The buffer is the frame's own reference: freeing the frame frees it.
+    pFrame->buf[0] = av_buffer_alloc(iSize);
+    if (!pFrame->buf[0] ||
+        av_image_fill_arrays(pFrame->data, pFrame->linesize, pFrame->buf[0]->data, format, width, height, 1) < 0)
+        return nullptr;
     pFrame->width = width;
     pFrame->height = height;
     pFrame->format = format;
-    return pFrame.release();
+    return pFrame;
 }
 
-AVFrame* CreateFrame(tFFMpegEncoder* pEncoder)
+FramePtr CreateFrame(tFFMpegEncoder* pEncoder)
 {
     if (!pEncoder)
         return nullptr;
     const AVCodecContext* pCodec = pEncoder->pVideoCodec.get();
     return CreateFrame(pCodec->width, pCodec->height, pCodec->pix_fmt);
-}
-
-void FreeFrame(AVFrame* frame)
-{
-    if (!frame)
-        return;
-    av_freep(&frame->data[0]);
-    av_frame_free(&frame);
 }
 
 namespace {
@@ -418,8 +410,11 @@ bool MarkH263Level(const tFFMpegEncoder* pEncoder)
 }
 } // namespace
 
-bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
+bool CloseOutput(FFMpegEncoderPtr pHandle, int* pError, bool* pIndexLeftAtEnd)
 {
+    // Destroyed plainly at the end: its own deleter would finish it once more.
+    const std::unique_ptr<tFFMpegEncoder> pOwner(pHandle.release());
+    tFFMpegEncoder* pEncoder = pOwner.get();
     bool bIndexLeftAtEnd = false;
     // The first failure is the one that tells why; the steps after it still run.
     int iError = pEncoder ? 0 : AVERROR(EINVAL);
@@ -428,7 +423,6 @@ bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
             iError = iResult;
     };
     if (pEncoder) {
-        const std::unique_ptr<tFFMpegEncoder> pOwner(pEncoder);
         // What the encoders still hold back (AAC and MP3 keep whole frames) belongs in the file.
         // An encoder that got nothing is left alone: AMR-NB would make up a frame without a time.
         if (pEncoder->iVideoFramesSent > 0)
@@ -459,4 +453,9 @@ bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError, bool* pIndexLeftAtEnd)
     if (pIndexLeftAtEnd)
         *pIndexLeftAtEnd = bIndexLeftAtEnd;
     return iError == 0;
+}
+
+void CloseOutputDeleter::operator()(tFFMpegEncoder* p) const
+{
+    CloseOutput(FFMpegEncoderPtr(p));
 }

@@ -8,6 +8,7 @@
 #include "engine/H263Level.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +25,7 @@ enum enumFFMpegStreamType : int32_t {
     STREAM_VIDEO = 1, // and any other value
 };
 
-// Everything of one open output file. Made by OpenOutput, destroyed by CloseOutput.
+// Everything of one open output file. Made by OpenOutput, owned through FFMpegEncoderPtr.
 struct tFFMpegEncoder {
     const AVOutputFormat* pFormat = nullptr;
     OutputFormatContextPtr pContext;
@@ -45,55 +46,75 @@ struct tFFMpegEncoder {
     int iError = 0; // the AVERROR of the last write that failed
 };
 
+struct CloseOutputDeleter {
+    void operator()(tFFMpegEncoder* p) const;
+};
+// An open output that is finished (CloseOutput) when its owner goes.
+using FFMpegEncoderPtr = std::unique_ptr<tFFMpegEncoder, CloseOutputDeleter>;
+
 // Container metadata for the output (key, value), written with the header as given.
 using tOutputTags = std::vector<std::pair<std::string, std::string>>;
 
 // The audio codec the container of shortName is written with; none for an unknown container.
 AVCodecID GetPinnedAudioCodec(const char* shortName);
 
-// Adds one stream to the context with the encoder of eCodecId set up from *pParams; the
+// Adds one stream to the context with the encoder of eCodecId set up from its parameters; the
 // encoder context goes to pCodec (not yet opened). Null when the stream cannot be made.
-using tStreamCreator = AVStream* (*)(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams,
-                                     CodecContextPtr& pCodec);
+using tStreamCreator = std::function<AVStream*(AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec)>;
 
-// pParams: enumAudioBitrate3GP*; 8000 Hz mono AMR-NB.
-AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tAudioParamsMP4*; for mp4, psp, mov, swf and flv.
-AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tAudioParamsMP4*; without global headers.
-AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParams3GP*.
-AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParamsMP4*; for mp4, psp, mov, swf and flv.
-AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
-// pParams: tVideoParamsMP4*; without global headers, only at a standard MPEG frame rate,
-// rate-distortion macroblocks for MPEG-1.
-AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec);
+// 8000 Hz mono AMR-NB.
+AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, const enumAudioBitrate3GP& eAudio,
+                               CodecContextPtr& pCodec);
+// For mp4, psp, mov, swf and flv.
+AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, const tAudioParamsMP4& audio,
+                               CodecContextPtr& pCodec);
+// Without global headers.
+AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, const tAudioParamsMP4& audio,
+                               CodecContextPtr& pCodec);
+AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParams3GP& video,
+                               CodecContextPtr& pCodec);
+// For mp4, psp, mov, swf and flv.
+AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParamsMP4& video,
+                               CodecContextPtr& pCodec);
+// Without global headers, only at a standard MPEG frame rate, rate-distortion macroblocks for
+// MPEG-1.
+AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParamsMP4& video,
+                               CodecContextPtr& pCodec);
+
+// One of the creators above with a copy of its parameters.
+template <typename tParams>
+tStreamCreator BindStreamCreator(AVStream* (*create)(AVFormatContext*, AVCodecID, const tParams&, CodecContextPtr&),
+                                 const tParams& params)
+{
+    return [create, params](AVFormatContext* pContext, AVCodecID eCodecId, CodecContextPtr& pCodec) {
+        return create(pContext, eCodecId, params, pCodec);
+    };
+}
 
 // Opens the file at path in the container of shortName with its codecs and writes the header
 // with tags. MP4, PSP, MOV, 3GP and 3G2 files get their index (moov) ahead of the media
-// (mdat): it is moved there when the file is closed. The caller finishes the file with
-// CloseOutput. Null on any failure, with everything released; *pError (when given) gets 0 or
-// the failure's AVERROR (EINVAL for parameters the kind refuses).
-tFFMpegEncoder* OpenOutput(const char* path, const char* shortName, tStreamCreator audioCreator, void* audioParams,
-                           tStreamCreator videoCreator, void* videoParams, bool videoOnly, const tOutputTags& tags = {},
-                           int* pError = nullptr);
+// (mdat): it is moved there when the file is closed. The file is finished by CloseOutput, or
+// when the handle goes. Null on any failure, with everything released; *pError (when given)
+// gets 0 or the failure's AVERROR (EINVAL for parameters the kind refuses).
+FFMpegEncoderPtr OpenOutput(const char* path, const char* shortName, const tStreamCreator& audioCreator,
+                            const tStreamCreator& videoCreator, bool videoOnly, const tOutputTags& tags = {},
+                            int* pError = nullptr);
 
-tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {},
-                              int* pError = nullptr);
-tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags = {}, int* pError = nullptr);
-tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
+                               tVideoParams3GP video, bool videoOnly, const tOutputTags& tags = {},
+                               int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags = {}, int* pError = nullptr);
+FFMpegEncoderPtr OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                               bool videoOnly, const tOutputTags& tags = {}, int* pError = nullptr);
 
 // Opens pCodec and copies its parameters to the stream.
 bool OpenCodec(AVCodecContext* pCodec, AVStream* pStream);
@@ -119,11 +140,10 @@ double CalcStreamPosition(tFFMpegEncoder* pEncoder, enumFFMpegStreamType eType);
 int64_t OutputFileSize(tFFMpegEncoder* pEncoder);
 
 int FrameDataSize(int width, int height, AVPixelFormat format);
-// A frame with one picture buffer of its own; the caller frees it with FreeFrame.
-AVFrame* CreateFrame(int width, int height, AVPixelFormat format);
+// A frame with one picture buffer of its own, the planes laid over it without padding.
+FramePtr CreateFrame(int width, int height, AVPixelFormat format);
 // CreateFrame in the video encoder's size and pixel format.
-AVFrame* CreateFrame(tFFMpegEncoder* pEncoder);
-void FreeFrame(AVFrame* frame);
+FramePtr CreateFrame(tFFMpegEncoder* pEncoder);
 
 // Drains the encoders, writes the trailer (moving the index first where it goes first), closes
 // the file and destroys the handle. A 3GP or 3G2 file's d263 box then names the H.263 level
@@ -131,10 +151,4 @@ void FreeFrame(AVFrame* frame);
 // handle, with the first failure's AVERROR in *pError (when given); the file then holds what could be written.
 // *pIndexLeftAtEnd (when given) tells whether an index meant to come first stayed at the end,
 // the disk lacking room to move it: the file is complete, but plays only once all of it is there.
-bool CloseOutput(tFFMpegEncoder* pEncoder, int* pError = nullptr, bool* pIndexLeftAtEnd = nullptr);
-
-struct CloseOutputDeleter {
-    void operator()(tFFMpegEncoder* p) const { CloseOutput(p); }
-};
-// An open output that is finished when its owner goes.
-using FFMpegEncoderPtr = std::unique_ptr<tFFMpegEncoder, CloseOutputDeleter>;
+bool CloseOutput(FFMpegEncoderPtr pEncoder, int* pError = nullptr, bool* pIndexLeftAtEnd = nullptr);

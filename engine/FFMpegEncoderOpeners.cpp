@@ -86,106 +86,106 @@ AVStream* CreateVideoStream(AVFormatContext* pContext, AVCodecID eCodecId, Codec
     return pStream;
 }
 
-tFFMpegEncoder* OpenOutputWithMP4Params(const char* path, const char* shortName, tAudioParamsMP4& audio,
-                                        tVideoParamsMP4& video, bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputWithMP4Params(const char* path, const char* shortName, const tAudioParamsMP4& audio,
+                                         const tVideoParamsMP4& video, bool videoOnly, const tOutputTags& tags,
+                                         int* pError)
 {
-    return OpenOutput(path, shortName, CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, videoOnly, tags,
-                      pError);
+    return OpenOutput(path, shortName, BindStreamCreator(CreateAudioStreamMP4, audio),
+                      BindStreamCreator(CreateVideoStreamMP4, video), videoOnly, tags, pError);
 }
 } // namespace
 
-AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+AVStream* CreateAudioStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, const enumAudioBitrate3GP& eAudio,
+                               CodecContextPtr& pCodec)
 {
-    const int iIndex = *static_cast<const enumAudioBitrate3GP*>(pParams);
+    const int iIndex = eAudio;
     if (iIndex < 0 || iIndex >= iCount3gpAudioBitrates)
         return nullptr;
     return CreateAudioStream(pContext, eCodecId, pCodec, piAudioBitrates3gp[iIndex], 8000, 1, true);
 }
 
-AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+AVStream* CreateAudioStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, const tAudioParamsMP4& audio,
+                               CodecContextPtr& pCodec)
 {
-    const auto* pAudio = static_cast<const tAudioParamsMP4*>(pParams);
-    return CreateAudioStream(pContext, eCodecId, pCodec, pAudio->iBitrate, pAudio->iSampleRate, pAudio->iChannels,
-                             true);
+    return CreateAudioStream(pContext, eCodecId, pCodec, audio.iBitrate, audio.iSampleRate, audio.iChannels, true);
 }
 
-AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+AVStream* CreateAudioStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, const tAudioParamsMP4& audio,
+                               CodecContextPtr& pCodec)
 {
-    const auto* pAudio = static_cast<const tAudioParamsMP4*>(pParams);
-    return CreateAudioStream(pContext, eCodecId, pCodec, pAudio->iBitrate, pAudio->iSampleRate, pAudio->iChannels,
-                             false);
+    return CreateAudioStream(pContext, eCodecId, pCodec, audio.iBitrate, audio.iSampleRate, audio.iChannels, false);
 }
 
-AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+AVStream* CreateVideoStream3GP(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParams3GP& video,
+                               CodecContextPtr& pCodec)
 {
-    const auto* pVideo = static_cast<const tVideoParams3GP*>(pParams);
-    const int iIndex = pVideo->iResolution;
+    const int iIndex = video.iResolution;
     if (iIndex < 0 || iIndex >= iCount3gpResolutions)
         return nullptr;
-    return CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, piVIdeoWidth[iIndex], piVIdeoHeight[iIndex],
-                             pVideo->iFps, pVideo->iGopSize, true);
+    return CreateVideoStream(pContext, eCodecId, pCodec, video.iBitrate, piVIdeoWidth[iIndex], piVIdeoHeight[iIndex],
+                             video.iFps, video.iGopSize, true);
 }
 
-AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+AVStream* CreateVideoStreamMP4(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParamsMP4& video,
+                               CodecContextPtr& pCodec)
 {
-    const auto* pVideo = static_cast<const tVideoParamsMP4*>(pParams);
-    return CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, pVideo->iWidth, pVideo->iHeight,
-                             pVideo->iFps, pVideo->iGopSize, true);
+    return CreateVideoStream(pContext, eCodecId, pCodec, video.iBitrate, video.iWidth, video.iHeight, video.iFps,
+                             video.iGopSize, true);
 }
 
-AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, void* pParams, CodecContextPtr& pCodec)
+AVStream* CreateVideoStreamMPG(AVFormatContext* pContext, AVCodecID eCodecId, const tVideoParamsMP4& video,
+                               CodecContextPtr& pCodec)
 {
-    const auto* pVideo = static_cast<const tVideoParamsMP4*>(pParams);
-    if (!IsStandardMpegFrameRate(pVideo->iFps))
+    if (!IsStandardMpegFrameRate(video.iFps))
         return nullptr;
-    AVStream* pStream = CreateVideoStream(pContext, eCodecId, pCodec, pVideo->iBitrate, pVideo->iWidth, pVideo->iHeight,
-                                          pVideo->iFps, pVideo->iGopSize, false);
+    AVStream* pStream = CreateVideoStream(pContext, eCodecId, pCodec, video.iBitrate, video.iWidth, video.iHeight,
+                                          video.iFps, video.iGopSize, false);
     if (pStream && eCodecId == AV_CODEC_ID_MPEG1VIDEO)
         pCodec->mb_decision = FF_MB_DECISION_RD;
     return pStream;
 }
 
-tFFMpegEncoder* OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
-                              tVideoParams3GP video, bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutput3GP(const char* path, enum3GPVersion eVersion, enumAudioBitrate3GP eAudio,
+                               tVideoParams3GP video, bool videoOnly, const tOutputTags& tags, int* pError)
 {
-    return OpenOutput(path, eVersion == VERSION_3GP ? "3gp" : "3g2", CreateAudioStream3GP, &eAudio,
-                      CreateVideoStream3GP, &video, videoOnly, tags, pError);
+    return OpenOutput(path, eVersion == VERSION_3GP ? "3gp" : "3g2", BindStreamCreator(CreateAudioStream3GP, eAudio),
+                      BindStreamCreator(CreateVideoStream3GP, video), videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputMP4(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "mp4", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputPSP(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "psp", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputMOV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "mov", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputSWF(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "swf", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
-                              const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputFLV(const char* path, tAudioParamsMP4 audio, tVideoParamsMP4 video, bool videoOnly,
+                               const tOutputTags& tags, int* pError)
 {
     return OpenOutputWithMP4Params(path, "flv", audio, video, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                              bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputMPG(const char* path, enumMpegFormat eFormat, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                               bool videoOnly, const tOutputTags& tags, int* pError)
 {
     const char* shortName = eFormat == MPEG_FORMAT_PS ? "mpeg" : eFormat == MPEG_FORMAT_TS ? "mpegts" : "dvd";
-    return OpenOutput(path, shortName, CreateAudioStreamMPG, &audio, CreateVideoStreamMPG, &video, videoOnly, tags,
-                      pError);
+    return OpenOutput(path, shortName, BindStreamCreator(CreateAudioStreamMPG, audio),
+                      BindStreamCreator(CreateVideoStreamMPG, video), videoOnly, tags, pError);
 }

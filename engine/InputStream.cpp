@@ -470,11 +470,9 @@ void InputStream::QueueAudio(std::unique_ptr<char[]> samples, long iBytes)
     if (lDrop == iBytes)
         return;
     const bool bQueued = lDrop > 0 ? m_AudioData.WriteCopy(samples.get() + lDrop, iBytes - lDrop)
-                                   : m_AudioData.Write(samples.get(), iBytes);
+                                   : m_AudioData.Write(std::move(samples), iBytes);
     if (!bQueued)
         throw MediaError("Can't write to queue audio data.");
-    if (lDrop == 0)
-        samples.release();
 }
 
 void InputStream::PlaceAudioFrame(const AVFrame& frame)

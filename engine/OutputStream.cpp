@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
-tFFMpegEncoder* Open3GP(const char* path, enum3GPVersion eVersion, tAudioParamsMP4 audio, tVideoParamsMP4 video,
-                        bool videoOnly, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr Open3GP(const char* path, enum3GPVersion eVersion, tAudioParamsMP4 audio, tVideoParamsMP4 video,
+                         bool videoOnly, const tOutputTags& tags, int* pError)
 {
     // The AMR-NB rate must be valid even for a video-only file.
     enumAudioBitrate3GP eAudio = AMR_475;
@@ -19,7 +20,7 @@ tFFMpegEncoder* Open3GP(const char* path, enum3GPVersion eVersion, tAudioParamsM
     return OpenOutput3GP(path, eVersion, eAudio, video3gp, videoOnly, tags, pError);
 }
 
-tFFMpegEncoder* OpenOutputOfKind(const char* path, const tCodecParams& params, const tOutputTags& tags, int* pError)
+FFMpegEncoderPtr OpenOutputOfKind(const char* path, const tCodecParams& params, const tOutputTags& tags, int* pError)
 {
     *pError = AVERROR(EINVAL);
     const tAudioParamsMP4 audio{params.iAudioBitrate, params.iAudioSampleRate, params.iAudioChannels};
@@ -55,7 +56,7 @@ OutputStream::OutputStream(const char* path, const tCodecParams& params, const t
     : m_path(path ? path : "")
 {
     int iError = 0;
-    m_pEncoder.reset(OpenOutputOfKind(path, params, tags, &iError));
+    m_pEncoder = OpenOutputOfKind(path, params, tags, &iError);
     if (!m_pEncoder)
         throw MediaError("Can't create output stream with this parameters.", iError, m_path);
     if (params.bAudioEnabled) {
@@ -85,7 +86,7 @@ void OutputStream::Close()
         m_iAudioBufferFill = 0;
     }
     int iError = 0;
-    if (!CloseOutput(m_pEncoder.release(), &iError, &m_bIndexLeftAtEnd))
+    if (!CloseOutput(std::move(m_pEncoder), &iError, &m_bIndexLeftAtEnd))
         throw MediaError("Can't finish the output file.", iError, m_path);
 }
 

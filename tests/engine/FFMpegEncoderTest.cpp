@@ -15,6 +15,7 @@ extern "C" {
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 const tAudioParamsMP4 AAC_STEREO{128000, 44100, 2};
@@ -25,14 +26,6 @@ const tVideoParamsMP4 CIF_25{256000, 352, 288, 25, 12};
 std::string OutPath(const std::string& name)
 {
     return TempOutputDir() + "/" + name;
-}
-
-using EncoderOwner = FFMpegEncoderPtr;
-using FrameOwner = std::unique_ptr<AVFrame, void (*)(AVFrame*)>;
-
-FrameOwner Picture(tFFMpegEncoder* pEncoder)
-{
-    return FrameOwner(CreateFrame(pEncoder), FreeFrame);
 }
 } // namespace
 
@@ -45,7 +38,6 @@ TEST(FFMpegEncoder, NullHandleAnswersWithoutTouchingAnything)
     EXPECT_FALSE(WriteVideoFrame(nullptr, nullptr));
     EXPECT_FALSE(WriteAudioFrame(nullptr, nullptr));
     EXPECT_FALSE(InitBuffers(nullptr, true));
-    FreeFrame(nullptr);
     CloseOutput(nullptr);
 }
 
@@ -53,7 +45,7 @@ TEST(FFMpegEncoder, FrameHasOnePictureBufferWithThePlanesLaidOverIt)
 {
     EXPECT_EQ(FrameDataSize(176, 144, AV_PIX_FMT_YUV420P), 176 * 144 * 3 / 2);
     EXPECT_EQ(FrameDataSize(175, 143, AV_PIX_FMT_RGB24), 175 * 143 * 3);
-    FrameOwner frame(CreateFrame(176, 144, AV_PIX_FMT_YUV420P), FreeFrame);
+    FramePtr frame = CreateFrame(176, 144, AV_PIX_FMT_YUV420P);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->width, 176);
     EXPECT_EQ(frame->height, 144);
@@ -68,7 +60,7 @@ TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
 {
     const std::string path = OutPath("writer-video-only.mp4");
     {
-        EncoderOwner pEncoder(OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true));
+        FFMpegEncoderPtr pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true);
         ASSERT_NE(pEncoder, nullptr);
         EXPECT_EQ(pEncoder->pVideoStream->index, 0);
         EXPECT_EQ(pEncoder->pAudioStream, nullptr);
@@ -78,7 +70,7 @@ TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
         EXPECT_FALSE(WriteAudioFrame(pEncoder.get(), samples.data()));
         EXPECT_EQ(CalcStreamPosition(pEncoder.get(), STREAM_AUDIO), 0.0);
         EXPECT_GT(OutputFileSize(pEncoder.get()), 0);
-        FrameOwner picture = Picture(pEncoder.get());
+        FramePtr picture = CreateFrame(pEncoder.get());
         PaintPicture(picture.get(), 0);
         EXPECT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
     }
@@ -89,14 +81,14 @@ TEST(FFMpegEncoder, VideoOnlyHandleHasOneStreamAndNoAudio)
 
 TEST(FFMpegEncoder, StreamPositionsFollowWhatWasWritten)
 {
-    EncoderOwner pEncoder(OpenOutputMP4(OutPath("writer-positions.mp4").c_str(), AAC_STEREO, QVGA_25, false));
+    FFMpegEncoderPtr pEncoder = OpenOutputMP4(OutPath("writer-positions.mp4").c_str(), AAC_STEREO, QVGA_25, false);
     ASSERT_NE(pEncoder, nullptr);
     EXPECT_EQ(pEncoder->pVideoStream->index, 0);
     EXPECT_EQ(pEncoder->pAudioStream->index, 1);
     EXPECT_EQ(GetAudioFrameSize(pEncoder.get()), 2048);
     EXPECT_EQ(CalcStreamPosition(pEncoder.get(), STREAM_VIDEO), 0.0);
 
-    FrameOwner picture = Picture(pEncoder.get());
+    FramePtr picture = CreateFrame(pEncoder.get());
     for (int i = 0; i < 25; ++i) {
         PaintPicture(picture.get(), i);
         picture->pts = 1000; // ignored: the writer numbers pictures itself
@@ -119,9 +111,9 @@ TEST(FFMpegEncoder, PicturesGetConsecutiveTimestampsWhateverTheirOwn)
 {
     const std::string path = OutPath("writer-pts.3gp");
     {
-        EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 1, 10, 5}, true));
+        FFMpegEncoderPtr pEncoder = OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 1, 10, 5}, true);
         ASSERT_NE(pEncoder, nullptr);
-        FrameOwner picture = Picture(pEncoder.get());
+        FramePtr picture = CreateFrame(pEncoder.get());
         const int64_t pts[] = {AV_NOPTS_VALUE, 7, 7, 3, 100, 0};
         for (int i = 0; i < 6; ++i) {
             PaintPicture(picture.get(), i);
@@ -143,9 +135,9 @@ TEST(FFMpegEncoder, ABareFrameOverABufferIsTakenInTheEncodersFormat)
 {
     const std::string path = OutPath("writer-bare.3gp");
     {
-        EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 0, 15, 12}, true));
+        FFMpegEncoderPtr pEncoder = OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 0, 15, 12}, true);
         ASSERT_NE(pEncoder, nullptr);
-        FrameOwner painted(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
+        FramePtr painted = CreateFrame(128, 96, AV_PIX_FMT_YUV420P);
         PaintPicture(painted.get(), 0);
         FramePtr bare(av_frame_alloc());
         ASSERT_GE(av_image_fill_arrays(bare->data, bare->linesize, painted->data[0], AV_PIX_FMT_YUV420P, 128, 96, 1),
@@ -169,7 +161,7 @@ TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
     for (const auto& v : versions) {
         const std::string path = OutPath(std::string("writer-version.") + v.szName + std::to_string(v.eVersion));
         {
-            EncoderOwner pEncoder(OpenOutput3GP(path.c_str(), v.eVersion, AMR_795, {64000, 1, 15, 12}, false));
+            FFMpegEncoderPtr pEncoder = OpenOutput3GP(path.c_str(), v.eVersion, AMR_795, {64000, 1, 15, 12}, false);
             ASSERT_NE(pEncoder, nullptr);
             EXPECT_STREQ(pEncoder->pFormat->name, v.szName);
             EXPECT_EQ(pEncoder->pVideoCodec->width, 176);
@@ -191,8 +183,8 @@ TEST(FFMpegEncoder, OpenersPickTheContainerByVersionAndFormat)
                    {MPEG_FORMAT_DVD, "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE},
                    {static_cast<enumMpegFormat>(9), "dvd", AV_CODEC_ID_MPEG2VIDEO, FF_MB_DECISION_SIMPLE}};
     for (const auto& f : formats) {
-        EncoderOwner pEncoder(
-            OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false));
+        FFMpegEncoderPtr pEncoder =
+            OpenOutputMPG(OutPath("writer-format.mpg").c_str(), f.eFormat, MP2_STEREO, CIF_25, false);
         ASSERT_NE(pEncoder, nullptr);
         EXPECT_STREQ(pEncoder->pFormat->name, f.szName);
         EXPECT_EQ(pEncoder->pVideoCodec->codec_id, f.eVideo);
@@ -209,30 +201,30 @@ TEST(FFMpegEncoder, BadIndicesAndUnknownContainersOpenNothing)
               nullptr);
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 5, 15, 12}, true), nullptr);
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, -1, 15, 12}, true), nullptr);
-    tAudioParamsMP4 audio = AAC_STEREO;
-    tVideoParamsMP4 video = QVGA_25;
-    EXPECT_EQ(
-        OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video, false),
-        nullptr);
+    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", BindStreamCreator(CreateAudioStreamMP4, AAC_STEREO),
+                         BindStreamCreator(CreateVideoStreamMP4, QVGA_25), false),
+              nullptr);
     EXPECT_EQ(OpenOutputMP4(nullptr, AAC_STEREO, QVGA_25, false), nullptr);
 }
 
 // A refusal says why: the kind's parameters, the muxer, or the file that cannot be created.
 TEST(FFMpegEncoder, AnOpenerThatFailsGivesItsReason)
 {
-    tAudioParamsMP4 audio = AAC_STEREO;
-    tVideoParamsMP4 video = QVGA_25;
     const std::string path = OutPath("writer-reason.mp4");
     int iError = 0;
     EXPECT_EQ(OpenOutput3GP(path.c_str(), VERSION_3GP, AMR_1220, {64000, 5, 15, 12}, true, {}, &iError), nullptr);
     EXPECT_EQ(iError, AVERROR(EINVAL));
-    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", CreateAudioStreamMP4, &audio, CreateVideoStreamMP4, &video,
-                         false, {}, &iError),
+    // A stream without a creator is refused before anything is made.
+    EXPECT_EQ(OpenOutput(path.c_str(), "mp4", {}, BindStreamCreator(CreateVideoStreamMP4, QVGA_25), false, {}, &iError),
+              nullptr);
+    EXPECT_EQ(iError, AVERROR(EINVAL));
+    EXPECT_EQ(OpenOutput(path.c_str(), "no-such-format", BindStreamCreator(CreateAudioStreamMP4, AAC_STEREO),
+                         BindStreamCreator(CreateVideoStreamMP4, QVGA_25), false, {}, &iError),
               nullptr);
     EXPECT_EQ(iError, AVERROR_MUXER_NOT_FOUND);
     EXPECT_EQ(OpenOutputMP4(OutPath("no-such-folder/x.mp4").c_str(), AAC_STEREO, QVGA_25, false, {}, &iError), nullptr);
     EXPECT_EQ(iError, AVERROR(ENOENT));
-    EncoderOwner pOpened(OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true, {}, &iError));
+    FFMpegEncoderPtr pOpened = OpenOutputMP4(path.c_str(), AAC_STEREO, QVGA_25, true, {}, &iError);
     EXPECT_NE(pOpened, nullptr);
     EXPECT_EQ(iError, 0);
 }
@@ -245,7 +237,7 @@ TEST(FFMpegEncoder, NameIsAlwaysALocalFile)
     const std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(dir);
     {
-        EncoderOwner pEncoder(OpenOutputMP4(relative.c_str(), AAC_STEREO, QVGA_25, true));
+        FFMpegEncoderPtr pEncoder = OpenOutputMP4(relative.c_str(), AAC_STEREO, QVGA_25, true);
         ASSERT_NE(pEncoder, nullptr);
     }
     std::filesystem::current_path(cwd);
@@ -263,17 +255,17 @@ TEST(FFMpegEncoder, AFullDiskWhenTheIndexMovesIsReportedOnClosing)
     ASSERT_TRUE(disk.bMounted);
     const std::string path = disk.dir + "/full.mp4";
     // A still picture: tiny packets, and 3000 of them make an index of about 12 KB.
-    tFFMpegEncoder* pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, {64000, 128, 96, 30, 600}, true);
+    FFMpegEncoderPtr pEncoder = OpenOutputMP4(path.c_str(), AAC_STEREO, {64000, 128, 96, 30, 600}, true);
     ASSERT_NE(pEncoder, nullptr);
-    FrameOwner picture = Picture(pEncoder);
+    FramePtr picture = CreateFrame(pEncoder.get());
     PaintPicture(picture.get(), 0);
     for (int i = 0; i < 3000; ++i)
-        ASSERT_TRUE(WriteVideoFrame(pEncoder, picture.get()));
+        ASSERT_TRUE(WriteVideoFrame(pEncoder.get(), picture.get()));
     avio_flush(pEncoder->pContext->pb);
     ASSERT_EQ(pEncoder->pContext->pb->error, 0);
     FillDisk(disk.dir, 4096);
     int iError = 0;
-    EXPECT_FALSE(CloseOutput(pEncoder, &iError));
+    EXPECT_FALSE(CloseOutput(std::move(pEncoder), &iError));
     EXPECT_EQ(iError, AVERROR(ENOSPC));
     // The index was not moved: the media before it is whole, where it was written.
     const std::vector<std::string> boxes = TopLevelBoxes(path);

@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
-char* NewChunk(long bytes, char first)
+std::unique_ptr<char[]> NewChunk(long bytes, char first)
 {
-    char* p = new char[bytes];
-    std::iota(p, p + bytes, first);
+    auto p = std::make_unique<char[]>(bytes);
+    std::iota(p.get(), p.get() + bytes, first);
     return p;
 }
 

@@ -247,7 +247,7 @@ TEST(OutputStream, AudioIsCutIntoWholeEncoderFrames)
     const tCodecParams params = Record(OUTPUT_MP4, 320, 240, 25, 44100, 2, 128000);
     const std::vector<int16_t> tone = MakeTone(44100, 2, 1.0);
     const uint8_t* pBytes = reinterpret_cast<const uint8_t*>(tone.data());
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(CreateFrame(320, 240, AV_PIX_FMT_YUV420P), FreeFrame);
+    FramePtr picture = CreateFrame(320, 240, AV_PIX_FMT_YUV420P);
     PaintPicture(picture.get(), 0);
 
     const std::string wholePath = OutPath("chunks-whole.mp4");
@@ -279,8 +279,8 @@ TEST(OutputStream, APictureOfAnotherSizeIsRefusedAndTheFileStillFinishes)
     {
         OutputStream output(path.c_str(), params);
         WriteClip(output, params, 176, 144, 15, 0.5);
-        std::unique_ptr<AVFrame, void (*)(AVFrame*)> small(CreateFrame(128, 96, AV_PIX_FMT_YUV420P), FreeFrame);
-        std::unique_ptr<AVFrame, void (*)(AVFrame*)> rgb(CreateFrame(176, 144, AV_PIX_FMT_RGB24), FreeFrame);
+        FramePtr small = CreateFrame(128, 96, AV_PIX_FMT_YUV420P);
+        FramePtr rgb = CreateFrame(176, 144, AV_PIX_FMT_RGB24);
         FramePtr empty(av_frame_alloc());
         for (AVFrame* wrong : {small.get(), rgb.get(), empty.get(), static_cast<AVFrame*>(nullptr)}) {
             try {
@@ -300,7 +300,7 @@ TEST(OutputStream, AFullDiskShowsOnTheFirstPictureThatReachesIt)
     // An MPEG program stream has no header of its own: the failure comes with the writing.
     const tCodecParams params = Record(OUTPUT_MPG, 352, 288, 25, 44100, 2, 192000, false);
     OutputStream output("/dev/full", params);
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(CreateFrame(352, 288, AV_PIX_FMT_YUV420P), FreeFrame);
+    FramePtr picture = CreateFrame(352, 288, AV_PIX_FMT_YUV420P);
     std::string thrown;
     for (int i = 0; i < 2500 && thrown.empty(); ++i) {
         PaintPicture(picture.get(), i);

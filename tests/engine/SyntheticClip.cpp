@@ -31,7 +31,7 @@ tWrittenClip WriteClip(OutputStream& output, const tCodecParams& params, int iWi
                        double dSeconds)
 {
     tWrittenClip clip;
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> picture(CreateFrame(iWidth, iHeight, AV_PIX_FMT_YUV420P), FreeFrame);
+    FramePtr picture = CreateFrame(iWidth, iHeight, AV_PIX_FMT_YUV420P);
     const int iPictures = static_cast<int>(iFps * dSeconds);
     const int iRate = params.iAudioSampleRate;
     const int iChannels = params.iAudioChannels;
