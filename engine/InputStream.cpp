@@ -546,14 +546,14 @@ FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
     return scaled;
 }
 
-AVFrame* InputStream::DecodeNextVideoFrame()
+FramePtr InputStream::DecodeNextVideoFrame()
 {
     if (!IsVideoPresent())
         return nullptr;
     DecodeIntoFrameQueue();
     if (m_VideoFrames.Size() == 0)
         return nullptr;
-    return HandOut(m_VideoFrames.Get()).release();
+    return HandOut(m_VideoFrames.Get());
 }
 
 void InputStream::DecodeIntoFrameQueue()

@@ -74,9 +74,9 @@ public:
     bool IsAllMediaEnded() const { return IsAudioEnded() && IsVideoEnded(); }
 
     // The next decoded picture, or null when this call produced none (IsVideoEnded() tells
-    // whether more will come). The caller owns the frame and its references to the decoder's
-    // picture buffers, and frees it with av_frame_free.
-    AVFrame* DecodeNextVideoFrame();
+    // whether more will come). The frame holds its own references to the decoder's picture
+    // buffers: it stays valid after later decoding and seeks.
+    FramePtr DecodeNextVideoFrame();
     // Fills exactly `bytes` bytes of `buffer` with the next audio; silence after the end.
     void DecodeNextAudioFrame(void* buffer, int bytes) { ReadAudio(buffer, bytes); }
     // The same, and tells how many of the bytes are the stream's own (fewer only at its end).
