@@ -163,11 +163,9 @@ void InputStream::InitAudioStream()
 {
     const tDecoderMessages messages = {"Can't find decoder for audio stream. This audio compression not supported.",
                                        "Can't open audio codec.", "Can't write to queue audio data."};
-    const AVCodecContext& codec =
-        m_AudioDecoder
-            .emplace(*m_pFormatContext->streams[m_iAudioStream], false, messages,
-                     [this](FramePtr frame) { TakeAudioFrame(std::move(frame)); })
-            .Codec();
+    m_AudioDecoder.emplace(*m_pFormatContext->streams[m_iAudioStream], false, messages,
+                           [this](FramePtr frame) { TakeAudioFrame(std::move(frame)); });
+    const AVCodecContext& codec = m_AudioDecoder->Codec();
     if (codec.sample_rate <= 0 || codec.ch_layout.nb_channels <= 0)
         throw MediaError("Can't open audio codec.");
     // 3GPP files may store many AMR frames in one packet, and the decoder takes only the first.
@@ -182,12 +180,9 @@ void InputStream::InitVideoStream()
 {
     const tDecoderMessages messages = {"Can't find decoder for video stream. This video compression not supported.",
                                        "Can't open video codec.", "Can't allocate new video frame."};
-    const AVCodecContext& codec = m_VideoDecoder
-                                      .emplace(*m_pFormatContext->streams[m_iVideoStream], true, messages,
-                                               [this](FramePtr frame) {
-                                                   m_VideoFrames.Put(MatchAnnouncedPicture(std::move(frame)));
-                                               })
-                                      .Codec();
+    m_VideoDecoder.emplace(*m_pFormatContext->streams[m_iVideoStream], true, messages,
+                           [this](FramePtr frame) { m_VideoFrames.Put(MatchAnnouncedPicture(std::move(frame))); });
+    const AVCodecContext& codec = m_VideoDecoder->Codec();
     if (codec.width <= 0 || codec.height <= 0 || codec.pix_fmt == AV_PIX_FMT_NONE)
         throw MediaError("Can't open video codec.");
     if (codec.codec_id == AV_CODEC_ID_H264)
@@ -221,8 +216,8 @@ void InputStream::GetVideoStreamInfo()
     m_Info.iWidth = std::max(
         1, static_cast<int>(std::lround((bTurned ? m_Info.iStoredHeight : m_Info.iStoredWidth) * dUprightAspect)));
 
-    m_Info.dFps = PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate),
-                                  RateOf(codec.framerate));
+    m_Info.dFps =
+        PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate), RateOf(codec.framerate));
 
     // Without a frame count the rates above are the container's claims: check them against
     // the timestamps, as a variable-rate recording breaks them.

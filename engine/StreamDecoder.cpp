@@ -54,10 +54,8 @@ FramePtr NewFrame(const char* szNoFrame)
 } // namespace
 
 StreamDecoder::StreamDecoder(const AVStream& stream, bool bThreaded, const tDecoderMessages& messages, Output output)
-    : m_pCodec(OpenDecoder(stream, bThreaded, messages)),
-      m_szNoFrame(messages.szNoFrame),
-      m_pFrame(NewFrame(messages.szNoFrame)),
-      m_Output(std::move(output))
+    : m_pCodec(OpenDecoder(stream, bThreaded, messages)), m_szNoFrame(messages.szNoFrame),
+      m_pFrame(NewFrame(messages.szNoFrame)), m_Output(std::move(output))
 {
 }
 

@@ -10,8 +10,8 @@
 // What a decoder's failures say, in the words of the stream it decodes.
 struct tDecoderMessages {
     const char* szNoDecoder; // FFmpeg has no decoder for the stream's codec
-    const char* szCantOpen;  // the decoder refuses the stream
-    const char* szNoFrame;   // no memory for a frame to receive into
+    const char* szCantOpen; // the decoder refuses the stream
+    const char* szNoFrame; // no memory for a frame to receive into
 };
 
 class StreamDecoder {
