@@ -30,9 +30,8 @@ int main(int argc, char** argv)
             if (bAudioTurn) {
                 audio->DecodeNextAudioFrame(chunk, sizeof chunk);
                 iAudioBytes += sizeof chunk;
-            } else if (AVFrame* pFrame = video.DecodeNextVideoFrame()) {
+            } else if (video.DecodeNextVideoFrame()) {
                 ++iFrames;
-                av_frame_free(&pFrame);
             }
         }
         const tMediaInfo info = video.GetInfo();

@@ -13,7 +13,6 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 InputStream::StaticInit InputStream::m_StaticInit;
 
@@ -44,6 +43,9 @@ double RateOf(AVRational rate)
 InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack)
 {
     std::string reason;
+    m_pReadPacket.reset(av_packet_alloc());
+    if (!m_pReadPacket)
+        throw MediaError("Can't add new video packet to queue.");
     m_pFormatContext = OpenLocalInput(path, &reason);
     if (!m_pFormatContext)
         throw MediaError("Can't open input file.", reason, path ? path : "");
@@ -77,7 +79,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         try {
             InitAudioStream();
         } catch (const MediaError&) {
-            m_pAudioCodec.reset();
+            m_AudioDecoder.reset();
             m_iAudioStream = -1;
         }
     }
@@ -85,7 +87,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         try {
             InitVideoStream();
         } catch (const MediaError& error) {
-            m_pVideoCodec.reset();
+            m_VideoDecoder.reset();
             m_iVideoStream = -1;
             m_videoProblem = error.what();
         }
@@ -102,8 +104,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     }
 
     if (m_iAudioStream >= 0) {
-        m_Info.iSampleRate = m_pAudioCodec->sample_rate;
-        m_Info.iChannels = m_pAudioCodec->ch_layout.nb_channels;
+        m_Info.iSampleRate = m_AudioDecoder->Codec().sample_rate;
+        m_Info.iChannels = m_AudioDecoder->Codec().ch_layout.nb_channels;
         m_AudioConverter.SetOutput(m_Info.iSampleRate, m_Info.iChannels);
     }
     GetVideoStreamInfo();
@@ -157,51 +159,17 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
     return text;
 }
 
-namespace {
-// Bytes of the pictures that decoder threads hold in flight at most; each holds about one.
-constexpr double kThreadPicturesBudget = 280.0e6;
-// Up to 1080p, eight threads decode faster than the rest of a conversion goes: more only
-// cost memory. Pictures above this many bytes take one thread a core.
-constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
-constexpr int kFewThreads = 8;
-
-// Threads by picture size, as long as their pictures fit the budget (4K 10-bit: eleven).
-int DecoderThreads(const AVCodecParameters& par)
-{
-    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
-    const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
-    if (iPicture <= 0 || iPicture <= kManyThreadsPicture)
-        return std::min(iCores, kFewThreads);
-    return std::clamp(static_cast<int>(kThreadPicturesBudget / iPicture), 1, iCores);
-}
-
-// A decoder for one stream, opened; throws the given messages.
-CodecContextPtr OpenDecoder(const AVStream& stream, const char* szNoDecoder, const char* szCantOpen, bool bThreaded)
-{
-    const AVCodec* pCodec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!pCodec)
-        throw MediaError(szNoDecoder);
-    CodecContextPtr pContext(avcodec_alloc_context3(pCodec));
-    if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
-        throw MediaError(szCantOpen);
-    pContext->pkt_timebase = stream.time_base;
-    if (bThreaded)
-        pContext->thread_count = DecoderThreads(*stream.codecpar);
-    if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
-        throw MediaError(szCantOpen);
-    return pContext;
-}
-} // namespace
-
 void InputStream::InitAudioStream()
 {
-    m_pAudioCodec = OpenDecoder(*m_pFormatContext->streams[m_iAudioStream],
-                                "Can't find decoder for audio stream. This audio compression not supported.",
-                                "Can't open audio codec.", false);
-    if (m_pAudioCodec->sample_rate <= 0 || m_pAudioCodec->ch_layout.nb_channels <= 0)
+    const tDecoderMessages messages = {"Can't find decoder for audio stream. This audio compression not supported.",
+                                       "Can't open audio codec.", "Can't write to queue audio data."};
+    m_AudioDecoder.emplace(*m_pFormatContext->streams[m_iAudioStream], false, messages,
+                           [this](FramePtr frame) { TakeAudioFrame(std::move(frame)); });
+    const AVCodecContext& codec = m_AudioDecoder->Codec();
+    if (codec.sample_rate <= 0 || codec.ch_layout.nb_channels <= 0)
         throw MediaError("Can't open audio codec.");
     // 3GPP files may store many AMR frames in one packet, and the decoder takes only the first.
-    const AVCodecID eCodec = m_pAudioCodec->codec_id;
+    const AVCodecID eCodec = codec.codec_id;
     if (eCodec == AV_CODEC_ID_AMR_NB)
         m_pAmrFrameSizes = kAmrNbFrameSizes;
     else if (eCodec == AV_CODEC_ID_AMR_WB)
@@ -210,13 +178,15 @@ void InputStream::InitAudioStream()
 
 void InputStream::InitVideoStream()
 {
-    m_pVideoCodec = OpenDecoder(*m_pFormatContext->streams[m_iVideoStream],
-                                "Can't find decoder for video stream. This video compression not supported.",
-                                "Can't open video codec.", true);
-    if (m_pVideoCodec->width <= 0 || m_pVideoCodec->height <= 0 || m_pVideoCodec->pix_fmt == AV_PIX_FMT_NONE)
+    const tDecoderMessages messages = {"Can't find decoder for video stream. This video compression not supported.",
+                                       "Can't open video codec.", "Can't allocate new video frame."};
+    m_VideoDecoder.emplace(*m_pFormatContext->streams[m_iVideoStream], true, messages,
+                           [this](FramePtr frame) { m_VideoFrames.Put(MatchAnnouncedPicture(std::move(frame))); });
+    const AVCodecContext& codec = m_VideoDecoder->Codec();
+    if (codec.width <= 0 || codec.height <= 0 || codec.pix_fmt == AV_PIX_FMT_NONE)
         throw MediaError("Can't open video codec.");
-    if (m_pVideoCodec->codec_id == AV_CODEC_ID_H264)
-        m_iH264NalLengthSize = H264NalLengthSize(m_pVideoCodec->extradata, m_pVideoCodec->extradata_size);
+    if (codec.codec_id == AV_CODEC_ID_H264)
+        m_iH264NalLengthSize = H264NalLengthSize(codec.extradata, codec.extradata_size);
 }
 
 void InputStream::GetVideoStreamInfo()
@@ -227,9 +197,10 @@ void InputStream::GetVideoStreamInfo()
         m_Info.dFps = -1.0;
         return;
     }
-    m_Info.iStoredWidth = m_pVideoCodec->width;
-    m_Info.iStoredHeight = m_pVideoCodec->height;
-    m_Info.ePixelFormat = m_pVideoCodec->pix_fmt;
+    const AVCodecContext& codec = m_VideoDecoder->Codec();
+    m_Info.iStoredWidth = codec.width;
+    m_Info.iStoredHeight = codec.height;
+    m_Info.ePixelFormat = codec.pix_fmt;
 
     AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
     const AVRational sar = av_guess_sample_aspect_ratio(m_pFormatContext.get(), pStream, nullptr);
@@ -245,8 +216,8 @@ void InputStream::GetVideoStreamInfo()
     m_Info.iWidth = std::max(
         1, static_cast<int>(std::lround((bTurned ? m_Info.iStoredHeight : m_Info.iStoredWidth) * dUprightAspect)));
 
-    m_Info.dFps = PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate),
-                                  RateOf(m_pVideoCodec->framerate));
+    m_Info.dFps =
+        PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate), RateOf(codec.framerate));
 
     // Without a frame count the rates above are the container's claims: check them against
     // the timestamps, as a variable-rate recording breaks them.
@@ -279,7 +250,7 @@ double InputStream::MeasureFrameRate()
         iCount = 0;
         // Pictures without a timestamp between timestamped ones still take their time.
         int iUntimed = 0;
-        m_VideoPackets.ForEach([&](const AVPacket& packet) {
+        m_VideoDecoder->Packets().ForEach([&](const AVPacket& packet) {
             if (packet.pts == AV_NOPTS_VALUE) {
                 iUntimed += iCount > 0;
                 return;
@@ -293,9 +264,10 @@ double InputStream::MeasureFrameRate()
         });
         std::stable_sort(times.begin(), times.end(), [](const tTimed& a, const tTimed& b) { return a.iPts < b.iPts; });
     };
-    while (!m_bAllDataRead && m_VideoPackets.Size() < kMaxPackets) {
+    const AVPacketQueue& packets = m_VideoDecoder->Packets();
+    while (!m_bAllDataRead && packets.Size() < kMaxPackets) {
         ReadPacket();
-        if (m_VideoPackets.Size() % 30 == 0) {
+        if (packets.Size() % 30 == 0) {
             measure();
             if (times.size() > 1 && (times.back().iPts - times.front().iPts) * av_q2d(timeBase) >= kMaxSpan)
                 break;
@@ -343,13 +315,12 @@ bool InputStream::IsAudioEnded() const
 
 bool InputStream::IsAudioDecoded() const
 {
-    return m_bAllDataRead && m_bAudioDrained && m_AudioPackets.Size() == 0;
+    return m_bAllDataRead && m_AudioDecoder->HasGivenAll();
 }
 
 bool InputStream::IsVideoEnded() const
 {
-    return !IsVideoPresent() ||
-        (m_bAllDataRead && m_bVideoDrained && m_VideoPackets.Size() == 0 && m_VideoFrames.Size() == 0);
+    return !IsVideoPresent() || (m_bAllDataRead && m_VideoDecoder->HasGivenAll() && m_VideoFrames.Size() == 0);
 }
 
 double InputStream::GetVideoSameTime() const
@@ -369,11 +340,6 @@ double InputStream::StreamTime(int iStream, int64_t iTimestamp) const
 
 void InputStream::ReadPacket()
 {
-    if (!m_pReadPacket) {
-        m_pReadPacket.reset(av_packet_alloc());
-        if (!m_pReadPacket)
-            throw MediaError("Can't add new video packet to queue.");
-    }
     AVPacket& packet = *m_pReadPacket;
     if (av_read_frame(m_pFormatContext.get(), &packet) != 0) {
         m_bAllDataRead = true;
@@ -388,13 +354,13 @@ void InputStream::ReadPacket()
             pJumps->Observe(StreamTime(packet.stream_index, iTime));
     }
     if (packet.data && packet.size > 0) {
-        if (packet.stream_index == m_iAudioStream && m_iAudioStream >= 0) {
-            if (!m_AudioPackets.Put(packet)) {
+        if (packet.stream_index == m_iAudioStream) {
+            if (!m_AudioDecoder->Packets().Put(packet)) {
                 av_packet_unref(&packet);
                 throw MediaError("Can't add new audio packet to queue.");
             }
-        } else if (packet.stream_index == m_iVideoStream && m_iVideoStream >= 0) {
-            if (!m_VideoPackets.Put(packet)) {
+        } else if (packet.stream_index == m_iVideoStream) {
+            if (!m_VideoDecoder->Packets().Put(packet)) {
                 av_packet_unref(&packet);
                 throw MediaError("Can't add new video packet to queue.");
             }
@@ -404,32 +370,6 @@ void InputStream::ReadPacket()
 }
 
 namespace {
-// Offers a packet (null: the end) to a decoder, making room first if it asks for it.
-// Decoded output is collected by `receive`; false when the decoder refused the packet.
-template <typename Receive> bool SendPacket(AVCodecContext* pCodec, const AVPacket* pPacket, Receive receive)
-{
-    int iResult = avcodec_send_packet(pCodec, pPacket);
-    if (iResult == AVERROR(EAGAIN)) {
-        receive();
-        iResult = avcodec_send_packet(pCodec, pPacket);
-    }
-    return iResult >= 0 || iResult == AVERROR_EOF;
-}
-
-// Signals the end to a decoder and collects what it still holds through `receive`, which
-// returns false for a frame that failed and sets `bDrained` once the decoder is empty.
-// A frame that fails at the end does not stop the rest from coming out.
-template <typename Receive>
-void DrainDecoder(AVCodecContext* pCodec, const bool& bDrained, int iMaxErrors, Receive receive)
-{
-    SendPacket(pCodec, nullptr, receive);
-    for (int iErrors = 0; !bDrained && iErrors < iMaxErrors;)
-        if (!receive())
-            ++iErrors;
-        else if (!bDrained)
-            break; // the decoder wants no more: it has given all it had
-}
-
 // Timestamp of a packet for position keeping: its dts, else its pts.
 int64_t PacketTime(const AVPacket& packet)
 {
@@ -437,27 +377,12 @@ int64_t PacketTime(const AVPacket& packet)
 }
 } // namespace
 
-bool InputStream::ReceiveAudioFrames()
+void InputStream::TakeAudioFrame(FramePtr frame)
 {
-    if (!m_pDecodedAudio) {
-        m_pDecodedAudio.reset(av_frame_alloc());
-        if (!m_pDecodedAudio)
-            throw MediaError("Can't write to queue audio data.");
-    }
-    while (true) {
-        const int iResult = avcodec_receive_frame(m_pAudioCodec.get(), m_pDecodedAudio.get());
-        if (iResult == AVERROR_EOF)
-            m_bAudioDrained = true;
-        if (iResult == AVERROR(EAGAIN) || iResult == AVERROR_EOF)
-            return true;
-        if (iResult < 0)
-            return false;
-        PlaceAudioFrame(*m_pDecodedAudio);
-        long iBytes = 0;
-        std::unique_ptr<char[]> samples = m_AudioConverter.Convert(*m_pDecodedAudio, iBytes);
-        av_frame_unref(m_pDecodedAudio.get());
-        QueueAudio(std::move(samples), iBytes);
-    }
+    PlaceAudioFrame(*frame);
+    long iBytes = 0;
+    std::unique_ptr<char[]> samples = m_AudioConverter.Convert(*frame, iBytes);
+    QueueAudio(std::move(samples), iBytes);
 }
 
 void InputStream::QueueAudio(std::unique_ptr<char[]> samples, long iBytes)
@@ -539,9 +464,7 @@ bool InputStream::IsJumpAbsorbed(const TimestampJumps& other, double dFrom, doub
 
 void InputStream::DecodeAudio()
 {
-    if (!IsAudioPresent() || m_AudioPackets.Size() == 0)
-        return;
-    const PacketPtr packet = m_AudioPackets.Get();
+    const PacketPtr packet = m_AudioDecoder->Packets().Get();
     if (!SendAudio(*packet))
         return;
     const int64_t iTime = PacketTime(*packet);
@@ -553,7 +476,7 @@ bool InputStream::SendAudio(const AVPacket& packet)
 {
     // The decoder takes the packet whole and gives every frame in it, however many.
     if (!m_pAmrFrameSizes)
-        return SendPacket(m_pAudioCodec.get(), &packet, [this] { ReceiveAudioFrames(); }) && ReceiveAudioFrames();
+        return m_AudioDecoder->Decode(packet);
 
     PacketPtr frame(av_packet_alloc());
     if (!frame)
@@ -563,8 +486,7 @@ bool InputStream::SendAudio(const AVPacket& packet)
         const int iSize = std::min<int>(m_pAmrFrameSizes[(packet.data[iOffset] >> 3) & 0x0F], packet.size - iOffset);
         frame->data = packet.data + iOffset;
         frame->size = iSize;
-        bDecoded = SendPacket(m_pAudioCodec.get(), frame.get(), [this] { ReceiveAudioFrames(); }) &&
-            ReceiveAudioFrames() && bDecoded;
+        bDecoded = m_AudioDecoder->Decode(*frame) && bDecoded;
         iOffset += iSize;
     }
     return bDecoded;
@@ -572,39 +494,17 @@ bool InputStream::SendAudio(const AVPacket& packet)
 
 void InputStream::DrainAudio()
 {
-    if (m_bAudioDrained)
+    if (m_AudioDecoder->IsDrained())
         return;
-    DrainDecoder(m_pAudioCodec.get(), m_bAudioDrained, kMaxDrainErrors, [this] { return ReceiveAudioFrames(); });
+    m_AudioDecoder->Drain();
     long iBytes = 0;
     std::unique_ptr<char[]> rest = m_AudioConverter.Flush(iBytes);
     QueueAudio(std::move(rest), iBytes);
-    m_bAudioDrained = true;
-}
-
-bool InputStream::ReceiveVideoFrames()
-{
-    while (true) {
-        if (!m_pDecodedFrame) {
-            m_pDecodedFrame.reset(av_frame_alloc());
-            if (!m_pDecodedFrame)
-                throw MediaError("Can't allocate new video frame.");
-        }
-        const int iResult = avcodec_receive_frame(m_pVideoCodec.get(), m_pDecodedFrame.get());
-        if (iResult == AVERROR_EOF)
-            m_bVideoDrained = true;
-        if (iResult == AVERROR(EAGAIN) || iResult == AVERROR_EOF)
-            return true;
-        if (iResult < 0)
-            return false;
-        m_VideoFrames.Put(MatchAnnouncedPicture(std::move(m_pDecodedFrame)));
-    }
 }
 
 void InputStream::DecodeVideo()
 {
-    if (!IsVideoPresent() || m_VideoPackets.Size() == 0)
-        return;
-    const PacketPtr packet = m_VideoPackets.Get();
+    const PacketPtr packet = m_VideoDecoder->Packets().Get();
     const AVDiscard eDiscard = VideoDiscardFor(*packet);
     RememberSentPicture(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all
@@ -613,17 +513,8 @@ void InputStream::DecodeVideo()
         IsDisposableH264Packet(packet->data, packet->size, m_iH264NalLengthSize))
         return;
     // Frame-threaded decoders take this setting with each packet.
-    m_pVideoCodec->skip_frame = eDiscard;
-    if (SendPacket(m_pVideoCodec.get(), packet.get(), [this] { ReceiveVideoFrames(); }))
-        ReceiveVideoFrames();
-}
-
-void InputStream::DrainVideo()
-{
-    if (m_bVideoDrained)
-        return;
-    DrainDecoder(m_pVideoCodec.get(), m_bVideoDrained, kMaxDrainErrors, [this] { return ReceiveVideoFrames(); });
-    m_bVideoDrained = true;
+    m_VideoDecoder->Codec().skip_frame = eDiscard;
+    m_VideoDecoder->Decode(*packet);
 }
 
 FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
@@ -648,7 +539,7 @@ FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
     return scaled;
 }
 
-AVFrame* InputStream::DecodeNextVideoFrame()
+FramePtr InputStream::DecodeNextVideoFrame()
 {
     if (!IsVideoPresent())
         return nullptr;
@@ -661,15 +552,16 @@ AVFrame* InputStream::DecodeNextVideoFrame()
 void InputStream::DecodeIntoFrameQueue()
 {
     // At most the packets already queued and one more read: a call may yield no picture.
+    const AVPacketQueue& packets = m_VideoDecoder->Packets();
     while (m_VideoFrames.Size() == 0) {
-        while (m_VideoPackets.Size() == 0 && !m_bAllDataRead)
+        while (packets.Size() == 0 && !m_bAllDataRead)
             ReadPacket();
-        if (m_VideoPackets.Size() == 0) {
-            DrainVideo();
+        if (packets.Size() == 0) {
+            m_VideoDecoder->Drain();
             break;
         }
         DecodeVideo();
-        if (m_VideoPackets.Size() == 0 || m_bAllDataRead)
+        if (packets.Size() == 0 || m_bAllDataRead)
             break;
     }
 }
@@ -683,7 +575,7 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
     return true;
 }
 
-AVFrame* InputStream::HandOut(FramePtr frame)
+FramePtr InputStream::HandOut(FramePtr frame)
 {
     m_dVideoFrameLength = frame->pkt_duration > 0 ? StreamTime(m_iVideoStream, frame->pkt_duration) : 0.0;
     double dTime = 0.0;
@@ -698,14 +590,15 @@ AVFrame* InputStream::HandOut(FramePtr frame)
         m_dVideoPosition = dTime;
         m_bVideoTimeKnown = true;
     }
-    return frame.release();
+    return frame;
 }
 
 void InputStream::DecodeAudioStep()
 {
-    while (m_AudioPackets.Size() == 0 && !m_bAllDataRead)
+    const AVPacketQueue& packets = m_AudioDecoder->Packets();
+    while (packets.Size() == 0 && !m_bAllDataRead)
         ReadPacket();
-    if (m_AudioPackets.Size() > 0)
+    if (packets.Size() > 0)
         DecodeAudio();
     else
         DrainAudio();

@@ -5,17 +5,18 @@
 // time line (container start time included).
 
 #include "engine/AVFrameQueue.h"
-#include "engine/AVPacketQueue.h"
 #include "engine/DataQueue.h"
 #include "engine/DecodedAudioConverter.h"
 #include "engine/FFmpegPtr.h"
 #include "engine/MediaInfo.h"
+#include "engine/StreamDecoder.h"
 #include "engine/TimestampJumps.h"
 
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,9 @@ public:
     bool IsAllMediaEnded() const { return IsAudioEnded() && IsVideoEnded(); }
 
     // The next decoded picture, or null when this call produced none (IsVideoEnded() tells
-    // whether more will come). The caller owns the frame and its references to the decoder's
-    // picture buffers, and frees it with av_frame_free.
-    AVFrame* DecodeNextVideoFrame();
+    // whether more will come). The frame holds its own references to the decoder's picture
+    // buffers: it stays valid after later decoding and seeks.
+    FramePtr DecodeNextVideoFrame();
     // Fills exactly `bytes` bytes of `buffer` with the next audio; silence after the end.
     void DecodeNextAudioFrame(void* buffer, int bytes) { ReadAudio(buffer, bytes); }
     // The same, and tells how many of the bytes are the stream's own (fewer only at its end).
@@ -129,14 +130,12 @@ private:
     bool IsDiscontinuousFormat() const;
     void DecodeVideo();
     void DrainAudio();
-    void DrainVideo();
-    bool ReceiveAudioFrames();
-    bool ReceiveVideoFrames();
     bool SendAudio(const AVPacket& packet);
+    void TakeAudioFrame(FramePtr frame);
     void QueueAudio(std::unique_ptr<char[]> samples, long iBytes);
     FramePtr MatchAnnouncedPicture(FramePtr frame);
     void DecodeIntoFrameQueue();
-    AVFrame* HandOut(FramePtr frame);
+    FramePtr HandOut(FramePtr frame);
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
     bool IsKeyFrameBefore(double time) const;
@@ -148,8 +147,6 @@ private:
     void RememberSentPicture(const AVPacket& packet);
     bool IsAudioDecoded() const;
     double StreamTime(int iStream, int64_t iTimestamp) const;
-
-    static constexpr int kMaxDrainErrors = 64;
 
     InputFormatContextPtr m_pFormatContext;
     std::vector<int> m_AudioTracks; // stream indices of the file's audio streams, in order
@@ -163,22 +160,18 @@ private:
     double m_dAudioPosition = 0.0;
     double m_dVideoPosition = 0.0;
     double m_dVideoFrameLength = 0.0;
-    AVPacketQueue m_AudioPackets;
-    AVPacketQueue m_VideoPackets;
+    // Present exactly for the streams decoded.
+    std::optional<StreamDecoder> m_AudioDecoder;
+    std::optional<StreamDecoder> m_VideoDecoder;
     DataQueue m_AudioData;
     AVFrameQueue m_VideoFrames;
-    FramePtr m_pDecodedFrame; // what the next decoder output is received into
     bool m_bAllDataRead = false;
     int64_t m_iStartTime = 0; // microseconds
 
     PacketPtr m_pReadPacket; // what the demuxer reads into
-    CodecContextPtr m_pAudioCodec;
-    CodecContextPtr m_pVideoCodec;
     const uint8_t* m_pAmrFrameSizes = nullptr; // AMR: frame sizes by mode, to split packets
-    FramePtr m_pDecodedAudio; // what the audio decoder's output is received into
     DecodedAudioConverter m_AudioConverter;
     SwsContextPtr m_pScaler; // for pictures that differ from the announced size
-    bool m_bAudioDrained = false; // the audio decoder has given all it held at the end
     // Decoded audio is laid on the stream's clock: gaps become silence. The clock time at the
     // end of what was queued (NaN before the first frame), where the first frame must start
     // (NaN: where it does), and bytes still to be dropped to reach that start.
@@ -192,7 +185,6 @@ private:
     // Packet times of the file's audio and video streams, watched for clock jumps.
     TimestampJumps m_AudioJumps;
     TimestampJumps m_VideoJumps;
-    bool m_bVideoDrained = false;
     // While an accurate seek discards pictures: packets shown before this time (stream time
     // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.
     int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;

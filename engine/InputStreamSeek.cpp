@@ -51,11 +51,9 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iAudioStream, time);
         if (landing == SeekLanding::Nowhere)
             return false;
-        avcodec_flush_buffers(m_pAudioCodec.get());
-        m_AudioPackets.Flush();
+        m_AudioDecoder->Flush();
         m_AudioData.Flush();
         m_AudioConverter.Reset();
-        m_bAudioDrained = false;
         m_dAudioPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dAudioDataEnd = m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
         m_lAudioDropBytes = 0;
@@ -66,13 +64,10 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time);
         if (landing == SeekLanding::Nowhere)
             return false;
-        avcodec_flush_buffers(m_pVideoCodec.get());
-        m_VideoPackets.Flush();
+        m_VideoDecoder->Flush();
         m_VideoFrames.Flush();
-        m_pDecodedFrame.reset();
         m_SentPts.clear();
         m_iLastSentTime = AV_NOPTS_VALUE;
-        m_bVideoDrained = false;
         m_dVideoPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dVideoOffset = 0.0;
         m_bVideoTimeKnown = false;

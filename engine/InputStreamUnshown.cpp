@@ -28,7 +28,7 @@ void InputStream::ShowOnlyAt(double first, double step)
 void InputStream::ShowReducedBy(double factor)
 {
     if (IsVideoPresent())
-        m_pVideoCodec->skip_loop_filter = factor >= kLoopFilterReduction ? AVDISCARD_BIDIR : AVDISCARD_DEFAULT;
+        m_VideoDecoder->Codec().skip_loop_filter = factor >= kLoopFilterReduction ? AVDISCARD_BIDIR : AVDISCARD_DEFAULT;
 }
 
 bool InputStream::IsSampledWithin(double from, double to) const
@@ -52,7 +52,7 @@ bool InputStream::FindNextPresentation(int64_t iPts, int64_t& iNext, bool& bEarl
         for (const int64_t iSent : m_SentPts)
             consider(iSent);
         int64_t iLastDts = AV_NOPTS_VALUE;
-        m_VideoPackets.ForEach([&](const AVPacket& packet) {
+        m_VideoDecoder->Packets().ForEach([&](const AVPacket& packet) {
             m_bUntimedVideo = m_bUntimedVideo || packet.pts == AV_NOPTS_VALUE;
             consider(packet.pts);
             iLastDts = packet.dts;
@@ -62,7 +62,7 @@ bool InputStream::FindNextPresentation(int64_t iPts, int64_t& iNext, bool& bEarl
         // Packets still to come decode after the last one read, and none shows before it decodes.
         if (iNext != INT64_MAX && iLastDts != AV_NOPTS_VALUE && iLastDts >= iNext)
             return true;
-        if (m_bAllDataRead || m_VideoPackets.Size() >= kReorderPackets)
+        if (m_bAllDataRead || m_VideoDecoder->Packets().Size() >= kReorderPackets)
             return iNext != INT64_MAX;
         ReadPacket();
     }

@@ -247,8 +247,8 @@ void StreamEncoder::Step()
         WritePictures();
     } else if (m_pWaitingFrame) {
         StartPicture(std::move(m_pWaitingFrame), m_dWaitingStart, m_dWaitingEnd);
-    } else if (AVFrame* pFrame = m_pVideoInput->DecodeNextVideoFrame()) {
-        TakeVideoFrame(FramePtr(pFrame));
+    } else if (FramePtr frame = m_pVideoInput->DecodeNextVideoFrame()) {
+        TakeVideoFrame(std::move(frame));
     } else if (m_pVideoInput->IsVideoEnded()) {
         m_bVideoInputEnded = true;
     } else if (!IsAudioDone()) {

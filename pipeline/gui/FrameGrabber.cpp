@@ -56,7 +56,7 @@ wxImage FrameGrabber::GrabImage(double seconds)
         while (!frame) {
             if (m_pInput->IsAllMediaEnded())
                 return result;
-            frame.reset(m_pInput->DecodeNextVideoFrame());
+            frame = m_pInput->DecodeNextVideoFrame();
         }
         // The seek settles on the last picture when the video ends before the time asked for;
         // past the end of that picture nothing is on screen.

@@ -24,11 +24,9 @@ namespace {
 // Time of the next picture the input hands out; -1 when none comes.
 double NextPictureTime(InputStream& input)
 {
-    AVFrame* pFrame = nullptr;
-    while (!(pFrame = input.DecodeNextVideoFrame()))
+    while (!input.DecodeNextVideoFrame())
         if (input.IsVideoEnded())
             return -1.0;
-    av_frame_free(&pFrame);
     return input.GetVideoPosition();
 }
 
@@ -111,7 +109,7 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
             ASSERT_TRUE(input.SeekAccurate(t)) << szName << " " << t;
             FramePtr frame;
             while (!frame && !input.IsVideoEnded())
-                frame.reset(input.DecodeNextVideoFrame());
+                frame = input.DecodeNextVideoFrame();
             ASSERT_TRUE(frame) << szName << " at " << t;
             const double dShown = input.GetVideoPosition();
             const auto match = std::find_if(times.begin(), times.end(),
@@ -276,7 +274,7 @@ TEST(InputStreamUnshown, EachTakenTimeGetsThePictureOfAFullDecode)
             }
             std::vector<std::pair<double, std::string>> handedOut;
             while (!input.IsVideoEnded())
-                if (const FramePtr frame{input.DecodeNextVideoFrame()})
+                if (const FramePtr frame = input.DecodeNextVideoFrame())
                     handedOut.emplace_back(input.GetVideoPosition(), PictureMd5(*frame));
             ASSERT_FALSE(handedOut.empty()) << szName;
             size_t iShown = 0;

@@ -36,12 +36,11 @@ long long DecodeAllPictures(InputStream& input, bool* pbMatchInfo = nullptr)
     const tMediaInfo info = input.GetInfo();
     long long iFrames = 0;
     while (!input.IsAllMediaEnded()) {
-        if (AVFrame* pFrame = input.DecodeNextVideoFrame()) {
+        if (const FramePtr frame = input.DecodeNextVideoFrame()) {
             ++iFrames;
             if (pbMatchInfo &&
-                (pFrame->width != info.iWidth || pFrame->height != info.iHeight || pFrame->format != info.ePixelFormat))
+                (frame->width != info.iWidth || frame->height != info.iHeight || frame->format != info.ePixelFormat))
                 *pbMatchInfo = false;
-            av_frame_free(&pFrame);
         }
     }
     return iFrames;
@@ -330,7 +329,7 @@ TEST(InputStream, PositionIsThatOfTheStreamsPresent)
     InputStream video(path.c_str(), true, false);
     InputStream audio(path.c_str(), false, true);
     for (int i = 0; i < 30; ++i) {
-        FramePtr(video.DecodeNextVideoFrame());
+        video.DecodeNextVideoFrame();
         char chunk[8192];
         audio.DecodeNextAudioFrame(chunk, sizeof chunk);
     }
@@ -343,14 +342,12 @@ TEST(InputStream, PositionIsThatOfTheStreamsPresent)
 TEST(InputStream, HandedOutPictureStaysValidUntilTheNextDecode)
 {
     InputStream video(FixturePath("quadrants.mp4").c_str(), true, false);
-    AVFrame* pFrame = nullptr;
-    while (!(pFrame = video.DecodeNextVideoFrame()))
+    FramePtr frame;
+    while (!(frame = video.DecodeNextVideoFrame()))
         ASSERT_FALSE(video.IsVideoEnded());
     // Top-left quadrant is red: high V (Cr) in YUV.
-    EXPECT_GT(pFrame->data[2][0], 200);
-    EXPECT_GT(pFrame->data[0][pFrame->linesize[0] * 200 + 300], 200); // bottom-right white
-    // The header holds no references of its own: either release works.
-    av_frame_free(&pFrame);
+    EXPECT_GT(frame->data[2][0], 200);
+    EXPECT_GT(frame->data[0][frame->linesize[0] * 200 + 300], 200); // bottom-right white
 }
 
 namespace {

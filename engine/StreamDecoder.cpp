@@ -1,0 +1,112 @@
+#include "engine/StreamDecoder.h"
+
+#include "engine/MediaError.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace {
+// Bytes of the pictures that decoder threads hold in flight at most; each holds about one.
+constexpr double kThreadPicturesBudget = 280.0e6;
+// Up to 1080p, eight threads decode faster than the rest of a conversion goes: more only
+// cost memory. Pictures above this many bytes take one thread a core.
+constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
+constexpr int kFewThreads = 8;
+
+// Threads by picture size, as long as their pictures fit the budget (4K 10-bit: eleven).
+int DecoderThreads(const AVCodecParameters& par)
+{
+    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
+    if (iPicture <= 0 || iPicture <= kManyThreadsPicture)
+        return std::min(iCores, kFewThreads);
+    return std::clamp(static_cast<int>(kThreadPicturesBudget / iPicture), 1, iCores);
+}
+
+CodecContextPtr OpenDecoder(const AVStream& stream, bool bThreaded, const tDecoderMessages& messages)
+{
+    const AVCodec* pCodec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!pCodec)
+        throw MediaError(messages.szNoDecoder);
+    CodecContextPtr pContext(avcodec_alloc_context3(pCodec));
+    if (!pContext || avcodec_parameters_to_context(pContext.get(), stream.codecpar) < 0)
+        throw MediaError(messages.szCantOpen);
+    pContext->pkt_timebase = stream.time_base;
+    if (bThreaded)
+        pContext->thread_count = DecoderThreads(*stream.codecpar);
+    if (avcodec_open2(pContext.get(), pCodec, nullptr) < 0)
+        throw MediaError(messages.szCantOpen);
+    return pContext;
+}
+
+FramePtr NewFrame(const char* szNoFrame)
+{
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        throw MediaError(szNoFrame);
+    return frame;
+}
+} // namespace
+
+StreamDecoder::StreamDecoder(const AVStream& stream, bool bThreaded, const tDecoderMessages& messages, Output output)
+    : m_pCodec(OpenDecoder(stream, bThreaded, messages)), m_szNoFrame(messages.szNoFrame),
+      m_pFrame(NewFrame(messages.szNoFrame)), m_Output(std::move(output))
+{
+}
+
+bool StreamDecoder::Decode(const AVPacket& packet)
+{
+    return Send(&packet) && ReceiveFrames();
+}
+
+void StreamDecoder::Drain()
+{
+    if (m_bDrained)
+        return;
+    Send(nullptr);
+    for (int iErrors = 0; !m_bDrained && iErrors < kMaxDrainErrors;)
+        if (!ReceiveFrames())
+            ++iErrors;
+        else if (!m_bDrained)
+            break; // the decoder wants no more: it has given all it had
+    m_bDrained = true;
+}
+
+void StreamDecoder::Flush()
+{
+    avcodec_flush_buffers(m_pCodec.get());
+    m_Packets.Flush();
+    m_bDrained = false;
+}
+
+bool StreamDecoder::Send(const AVPacket* pPacket)
+{
+    // A decoder that holds too much output takes the packet once that is out.
+    int iResult = avcodec_send_packet(m_pCodec.get(), pPacket);
+    if (iResult == AVERROR(EAGAIN)) {
+        ReceiveFrames();
+        iResult = avcodec_send_packet(m_pCodec.get(), pPacket);
+    }
+    return iResult >= 0 || iResult == AVERROR_EOF;
+}
+
+bool StreamDecoder::ReceiveFrames()
+{
+    while (true) {
+        const int iResult = avcodec_receive_frame(m_pCodec.get(), m_pFrame.get());
+        if (iResult == AVERROR_EOF)
+            m_bDrained = true;
+        if (iResult == AVERROR(EAGAIN) || iResult == AVERROR_EOF)
+            return true;
+        if (iResult < 0)
+            return false;
+        // The next frame to receive into is there before the output runs, which may throw.
+        FramePtr frame = std::exchange(m_pFrame, NewFrame(m_szNoFrame));
+        m_Output(std::move(frame));
+    }
+}

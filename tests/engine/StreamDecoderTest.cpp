@@ -1,0 +1,96 @@
+#include "engine/StreamDecoder.h"
+
+#include "engine/LocalFile.h"
+
+#include "tests/support/Fixtures.h"
+#include "tests/support/StreamOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+const tDecoderMessages kMessages = {"no decoder", "can't open", "no frame"};
+
+// H.264 with B-frames: the decoder holds pictures back until it is drained.
+struct BframesStream {
+    std::string path = FixturePath("h264_gops.mp4");
+    int iStream = LastStreamIndex(path, "video");
+    InputFormatContextPtr pInput = OpenLocalInput(path.c_str());
+
+    // Sends the stream's packets from the start on, at most `iPackets`, and drains the
+    // decoder once all are sent. Where the decoder's output throws, the next packet follows.
+    void Decode(StreamDecoder& decoder, int& iThrown, int iPackets = std::numeric_limits<int>::max())
+    {
+        ASSERT_GE(av_seek_frame(pInput.get(), iStream, 0, AVSEEK_FLAG_BACKWARD), 0);
+        PacketPtr packet(av_packet_alloc());
+        int iSent = 0;
+        for (; iSent < iPackets && av_read_frame(pInput.get(), packet.get()) >= 0; av_packet_unref(packet.get()))
+            if (packet->stream_index == iStream) {
+                ++iSent;
+                try {
+                    decoder.Decode(*packet);
+                } catch (const std::runtime_error&) {
+                    ++iThrown;
+                }
+            }
+        if (iSent < iPackets)
+            decoder.Drain();
+    }
+};
+} // namespace
+
+TEST(StreamDecoder, GivesEveryPictureOnceDrainedAndAgainAfterAFlush)
+{
+    BframesStream stream;
+    ASSERT_TRUE(stream.pInput);
+    ASSERT_EQ(0, avformat_find_stream_info(stream.pInput.get(), nullptr));
+    const long long iExpected = CountedFrames(stream.path, stream.iStream);
+    ASSERT_GT(iExpected, 0);
+    long long iFrames = 0;
+    StreamDecoder decoder(*stream.pInput->streams[stream.iStream], true, kMessages, [&](FramePtr frame) {
+        ASSERT_TRUE(frame && frame->width > 0);
+        ++iFrames;
+    });
+    int iThrown = 0;
+    // Stopped midway, as by a seek: the pictures the decoder held back are forgotten.
+    stream.Decode(decoder, iThrown, 40);
+    EXPECT_FALSE(decoder.IsDrained());
+    decoder.Flush();
+    iFrames = 0;
+    stream.Decode(decoder, iThrown);
+    EXPECT_EQ(iExpected, iFrames);
+    EXPECT_TRUE(decoder.IsDrained());
+
+    // After the end, a flush lets the next end drain anew.
+    decoder.Flush();
+    EXPECT_FALSE(decoder.IsDrained());
+    iFrames = 0;
+    stream.Decode(decoder, iThrown);
+    EXPECT_EQ(iExpected, iFrames);
+    EXPECT_TRUE(decoder.IsDrained());
+    EXPECT_EQ(0, iThrown);
+}
+
+TEST(StreamDecoder, AnOutputThatThrowsLeavesTheDecoderWorking)
+{
+    BframesStream stream;
+    ASSERT_TRUE(stream.pInput);
+    ASSERT_EQ(0, avformat_find_stream_info(stream.pInput.get(), nullptr));
+    // One thread: each packet's pictures come out before the next packet goes in, so the
+    // packet whose picture the output refuses has been decoded all the same.
+    long long iOffered = 0;
+    StreamDecoder decoder(*stream.pInput->streams[stream.iStream], false, kMessages, [&](FramePtr frame) {
+        ++iOffered;
+        if (iOffered <= 100 && iOffered % 10 == 1) // none at the end, where draining gives the rest
+            throw std::runtime_error("queue full");
+        EXPECT_GT(frame->width, 0);
+    });
+    int iThrown = 0;
+    stream.Decode(decoder, iThrown);
+    EXPECT_EQ(10, iThrown);
+    EXPECT_EQ(CountedFrames(stream.path, stream.iStream), iOffered);
+    EXPECT_TRUE(decoder.IsDrained());
+}
