@@ -339,7 +339,7 @@ TEST(InputStream, PositionIsThatOfTheStreamsPresent)
     EXPECT_EQ(audio.GetAudioPosition(), audio.GetPosition());
 }
 
-TEST(InputStream, HandedOutPictureStaysValidUntilTheNextDecode)
+TEST(InputStream, AHandedOutPictureIsTheCallersToKeep)
 {
     InputStream video(FixturePath("quadrants.mp4").c_str(), true, false);
     FramePtr frame;
