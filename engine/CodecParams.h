@@ -45,8 +45,22 @@ struct tCodecParams {
 
 // What a new conversion starts with before an input or the user says otherwise: a 3GP file
 // every phone plays (QCIF, 15 fps, AMR-NB at its highest rate, mono 8 kHz).
-inline constexpr tCodecParams kDefaultCodecParams{12200, 1, 8000, 128000, iDefaultGopSize, 15, 176, 144, true,
-                                                   OUTPUT_3GP};
+constexpr tCodecParams DefaultCodecParams()
+{
+    tCodecParams params{};
+    params.iAudioBitrate = 12200;
+    params.iAudioChannels = 1;
+    params.iAudioSampleRate = 8000;
+    params.iVideoBitrate = 128000;
+    params.iGopSize = iDefaultGopSize;
+    params.iFps = 15;
+    params.iWidth = 176;
+    params.iHeight = 144;
+    params.bAudioEnabled = true;
+    params.eOutputCodec = OUTPUT_3GP;
+    return params;
+}
+inline constexpr tCodecParams kDefaultCodecParams = DefaultCodecParams();
 
 struct tAudioParamsMP4 {
     int32_t iBitrate;
