@@ -298,6 +298,7 @@ void MainFrame::CreatePreviewBox(wxSizer* pColumn)
     m_pSelectCropCtrl->SetImage(StartPicture());
     m_pSelectCropCtrl->DisableScaleToFit();
     m_pSelectCropCtrl->DisableCrop();
+    m_pSelectCropCtrl->Bind(wxEVT_SIZE, &MainFrame::OnPreviewResized, this);
     pBox->Add(m_pSelectCropCtrl, 1, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* pZoomRow = new wxBoxSizer(wxHORIZONTAL);
@@ -500,18 +501,21 @@ void MainFrame::OpenInput(const wxString& path)
 
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
-    const double dDuration = probe.GetDuration();
-    double dTime = dDuration * 0.5;
-    wxBitmap bitmap;
-    for (int i = 0; i < iMaxFirstPictureAttempts && !bitmap.IsOk(); ++i, dTime *= 0.5)
-        bitmap = grabber->GrabFrame(dTime);
-    if (!bitmap.IsOk())
-        throw MediaError("Video is broken", "No picture could be decoded", probePath);
-    m_pSelectCropCtrl->SetImage(bitmap);
-    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::move(grabber), this);
-
     const tMediaInfo info = probe.GetInfo();
     m_InputPictureSize = wxSize(info.iWidth, info.iHeight);
+    const double dDuration = probe.GetDuration();
+    double dTime = dDuration * 0.5;
+    m_PreviewSize = m_pSelectCropCtrl->CalcFitSize(m_InputPictureSize);
+    wxBitmap bitmap;
+    for (int i = 0; i < iMaxFirstPictureAttempts; ++i, dTime *= 0.5)
+        if ((bitmap = grabber->GrabFrame(dTime, m_PreviewSize)).IsOk())
+            break;
+    if (!bitmap.IsOk())
+        throw MediaError("Video is broken", "No picture could be decoded", probePath);
+    m_dPreviewTime = dTime;
+    m_pSelectCropCtrl->SetImage(bitmap, m_InputPictureSize);
+    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::move(grabber), this);
+
     const int iFps = static_cast<int>(info.dFps);
     TakeAudio(probe.IsAudioPresent(), info);
     m_CodecParams.iAudioBitrate = 256000;
@@ -585,8 +589,24 @@ void MainFrame::OnSelectAudioTrack(wxCommandEvent&)
 
 void MainFrame::OnCurrentArrowMoved(wxCommandEvent&)
 {
-    if (m_pPreviewGrabber)
-        m_iPreviewRequested = m_pPreviewGrabber->Request(m_pRangeBarCtrl->GetCurrentTime());
+    RequestPreview(m_pRangeBarCtrl->GetCurrentTime());
+}
+
+void MainFrame::RequestPreview(double dTime)
+{
+    if (!m_pPreviewGrabber)
+        return;
+    m_dPreviewTime = dTime;
+    m_PreviewSize = m_pSelectCropCtrl->CalcFitSize(m_InputPictureSize);
+    m_iPreviewRequested = m_pPreviewGrabber->Request(dTime, m_PreviewSize);
+}
+
+void MainFrame::OnPreviewResized(wxSizeEvent& event)
+{
+    event.Skip();
+    // The picture is made at the size shown: a new size wants it made again.
+    if (m_pPreviewGrabber && m_pSelectCropCtrl->CalcFitSize(m_InputPictureSize) != m_PreviewSize)
+        RequestPreview(m_dPreviewTime);
 }
 
 void MainFrame::OnPictureGrabbed(wxThreadEvent& event)
@@ -603,7 +623,7 @@ void MainFrame::OnPictureGrabbed(wxThreadEvent& event)
 void MainFrame::ShowPreview(const wxBitmap& bitmap)
 {
     const wxRect saved = m_pSelectCropCtrl->GetCropRect();
-    m_pSelectCropCtrl->SetImage(bitmap);
+    m_pSelectCropCtrl->SetImage(bitmap, m_InputPictureSize);
     if (bitmap.IsOk() && saved.GetWidth() > 0 && saved.GetHeight() > 0)
         m_pSelectCropCtrl->SetCropRect(saved);
 }

@@ -73,6 +73,9 @@ private:
     void TakeAudio(bool bPresent, const tMediaInfo& info);
     // The crop rectangle for a conversion: the whole input picture when the preview holds none.
     wxRect GetConversionCropRect() const;
+    // Asks the grabber for the picture at dTime, at the size the preview shows it.
+    void RequestPreview(double dTime);
+    void OnPreviewResized(wxSizeEvent& event);
     void OnPictureGrabbed(wxThreadEvent& event);
     // Shows a grabbed picture, keeping the crop rectangle.
     void ShowPreview(const wxBitmap& bitmap);
@@ -99,6 +102,9 @@ private:
     std::unique_ptr<BackgroundGrabber> m_pPreviewGrabber;
     int m_iPreviewRequested = 0;
     int m_iPreviewShown = 0;
+    // The time and size of the picture asked for last.
+    double m_dPreviewTime = 0.0;
+    wxSize m_PreviewSize;
     RangeBarCtrl* m_pRangeBarCtrl = nullptr;
     tCodecParams m_CodecParams{};
     // The output parameters derived from the open input before any family's rules.

@@ -1,6 +1,7 @@
 // Responsiveness of the main window on a given video (run under an X server):
 //   open  - opening the file until its first preview is shown
 //   grab  - one preview after the current-time arrow jumped, at several times, until it shows
+//   mid   - the same 0.47 s after each of those times
 //   step  - the same after moves forward by 0.09 s from a whole second, within a key-frame
 //           interval of a second or more
 //   grab_gap - the longest pause of the window's event handling during those grabs
@@ -135,10 +136,15 @@ int main(int argc, char** argv)
         };
         GapMeter grabGaps;
         grabGaps.Begin();
+        const double fractions[] = {0.1, 0.9, 0.3, 0.7, 0.5, 0.2, 0.8, 0.4, 0.6, 0.05};
         std::vector<long> grabs;
-        for (double dFraction : {0.1, 0.9, 0.3, 0.7, 0.5, 0.2, 0.8, 0.4, 0.6, 0.05})
+        for (double dFraction : fractions)
             grabs.push_back(moveTo(dDuration * dFraction));
         report("grab", grabs);
+        std::vector<long> mids;
+        for (double dFraction : fractions)
+            mids.push_back(moveTo(dDuration * dFraction + 0.47));
+        report("mid", mids);
         std::vector<long> steps;
         for (int i = 1; i <= 10; ++i)
             steps.push_back(moveTo(std::floor(dDuration * 0.5) + 0.02 + 0.09 * i));

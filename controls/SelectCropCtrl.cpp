@@ -29,12 +29,13 @@ SelectCropCtrl::SelectCropCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     Create(parent, id, pos, size, style, validator, name);
 }
 
-void SelectCropCtrl::SetImage(const wxBitmap& bitmap)
+void SelectCropCtrl::SetImage(const wxBitmap& bitmap, const wxSize& pictureSize)
 {
     m_bitmap = bitmap;
+    m_pictureSize = pictureSize.x > 0 && pictureSize.y > 0 ? pictureSize : bitmap.IsOk() ? bitmap.GetSize() : wxSize();
     if (m_bitmap.IsOk()) {
         UpdateCashedScaledImages(CalcImagePosition(GetClientRect()).GetSize(), true);
-        SetCropRect(wxRect(m_bitmap.GetSize()));
+        SetCropRect(wxRect(m_pictureSize));
     }
     Refresh();
 }
@@ -44,7 +45,7 @@ void SelectCropCtrl::SetCropRect(const wxRect& rect)
     if (rect == m_cropRect || !m_bitmap.IsOk())
         return;
     if (m_cropEnabled)
-        m_cropRect = wxRect(rect).Intersect(wxRect(m_bitmap.GetSize()));
+        m_cropRect = wxRect(rect).Intersect(wxRect(m_pictureSize));
     Refresh();
 }
 
@@ -52,7 +53,7 @@ wxRect SelectCropCtrl::GetCropRect() const
 {
     if (!m_bitmap.IsOk())
         return wxRect();
-    return m_cropEnabled ? m_cropRect : wxRect(m_bitmap.GetSize());
+    return m_cropEnabled ? m_cropRect : wxRect(m_pictureSize);
 }
 
 void SelectCropCtrl::EnableCrop()
@@ -96,40 +97,46 @@ void SelectCropCtrl::SetBGColor(wxColour colour)
     Refresh();
 }
 
+namespace {
+// The margin leaves room for the corner handles, which reach outside the picture.
+const int iImageMargin = SelectCropCtrl::movePointOffset.x + 1;
+
+// The largest size of the picture's shape inside a window of the client's size, margins kept.
+wxSize FitInto(const wxSize& picture, const wxSize& client)
+{
+    const wxSize available(client.x - 2 * iImageMargin, client.y - 2 * iImageMargin);
+    const int h = picture.y * available.x / picture.x;
+    if (h <= available.y)
+        return wxSize(available.x, h);
+    return wxSize(picture.x * available.y / picture.y, available.y);
+}
+} // namespace
+
+wxSize SelectCropCtrl::CalcFitSize(const wxSize& pictureSize) const
+{
+    if (pictureSize.x <= 0 || pictureSize.y <= 0)
+        return wxSize();
+    return FitInto(pictureSize, GetClientSize());
+}
+
 wxRect SelectCropCtrl::CalcImagePosition(const wxRect& clientRect) const
 {
     if (!m_bitmap.IsOk())
         return wxRect();
-    const int iWidth = m_bitmap.GetWidth();
-    const int iHeight = m_bitmap.GetHeight();
-    // The margin leaves room for the corner handles, which reach outside the picture.
-    const int iMargin = movePointOffset.x + 1;
-    const wxSize available = m_noScaleToFit ? wxSize(iWidth, iHeight)
-                                            : wxSize(clientRect.width - 2 * iMargin, clientRect.height - 2 * iMargin);
-
-    wxRect image;
-    wxSize spare;
-    const int h = iHeight * available.x / iWidth;
-    if (h <= available.y) {
-        image.SetSize(wxSize(available.x, h));
-        spare.y = available.y - h;
-    } else {
-        image.SetSize(wxSize(iWidth * available.y / iHeight, available.y));
-        spare.x = available.x - image.width;
-    }
     if (m_noScaleToFit)
-        image.SetPosition(wxPoint((clientRect.width - iWidth) / 2, (clientRect.height - iHeight) / 2));
-    else
-        image.SetPosition(wxPoint(spare.x / 2 + iMargin, spare.y / 2 + iMargin));
-    return image;
+        return wxRect(wxPoint((clientRect.width - m_pictureSize.x) / 2, (clientRect.height - m_pictureSize.y) / 2),
+                      m_pictureSize);
+    const wxSize fit = FitInto(m_pictureSize, clientRect.GetSize());
+    const wxSize spare(clientRect.width - 2 * iImageMargin - fit.x, clientRect.height - 2 * iImageMargin - fit.y);
+    return wxRect(wxPoint(spare.x / 2 + iImageMargin, spare.y / 2 + iImageMargin), fit);
 }
 
 wxRect SelectCropCtrl::CalcScaledCropRect(const wxRect& imageRect) const
 {
     if (!m_bitmap.IsOk())
         return wxRect();
-    const double sx = double(imageRect.width) / m_bitmap.GetWidth();
-    const double sy = double(imageRect.height) / m_bitmap.GetHeight();
+    const double sx = double(imageRect.width) / m_pictureSize.x;
+    const double sy = double(imageRect.height) / m_pictureSize.y;
     return wxRect(int(m_cropRect.x * sx) + imageRect.x + 1, int(m_cropRect.y * sy) + imageRect.y + 1,
                   int(m_cropRect.width * sx) - 2, int(m_cropRect.height * sy) - 2);
 }
@@ -187,8 +194,10 @@ void SelectCropCtrl::UpdateCashedScaledImages(const wxSize& size, bool bForce)
         return;
     }
     wxImage image = m_bitmap.ConvertToImage();
-    image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
-    m_scaledBitmap = wxBitmap(image);
+    // A bitmap made at the size shown (the preview's) is shown as it is.
+    if (image.GetSize() != size)
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+    m_scaledBitmap = image.GetSize() == m_bitmap.GetSize() ? m_bitmap : wxBitmap(image);
     BlendImageWithColor(image, 255, 255, 255, 60);
     m_dimmedBitmap = wxBitmap(image);
 }
@@ -312,8 +321,8 @@ void SelectCropCtrl::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
 wxPoint SelectCropCtrl::TranslateMousePosToRealCrop(const wxPoint& position) const
 {
     const wxRect image = CalcImagePosition(GetClientRect());
-    return wxPoint(int(double(m_bitmap.GetWidth()) / image.width * (position.x - image.x)),
-                   int(double(m_bitmap.GetHeight()) / image.height * (position.y - image.y)));
+    return wxPoint(int(double(m_pictureSize.x) / image.width * (position.x - image.x)),
+                   int(double(m_pictureSize.y) / image.height * (position.y - image.y)));
 }
 
 void SelectCropCtrl::MovePointToMousePosition(MovePoint movePoint, const wxPoint& mouse, const wxPoint& offset,
@@ -325,7 +334,7 @@ void SelectCropCtrl::MovePointToMousePosition(MovePoint movePoint, const wxPoint
     const wxRect R = GetCropRect();
     const wxSize m = minimalCropSize;
     const wxRect D = m_dragStartCrop;
-    const wxRect bounds(m_bitmap.GetSize());
+    const wxRect bounds(m_pictureSize);
 
     const bool bFalling = movePoint == MP_TOP_LEFT || movePoint == MP_BOTTOM_RIGHT;
     const bool bRising = movePoint == MP_TOP_RIGHT || movePoint == MP_BOTTOM_LEFT;

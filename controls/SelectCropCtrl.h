@@ -31,7 +31,9 @@ public:
                    const wxValidator& validator = wxDefaultValidator, const wxString& name = "SelectCropCtrl");
 
     // Shows a new picture; with crop enabled the rectangle becomes the whole picture.
-    void SetImage(const wxBitmap& bitmap);
+    // pictureSize: the picture's own size, which the crop rectangle counts in, when the bitmap
+    // is a smaller copy of it (see CalcFitSize); by default the bitmap's.
+    void SetImage(const wxBitmap& bitmap, const wxSize& pictureSize = wxDefaultSize);
 
     // Stored clipped to the picture, and only while crop is enabled.
     void SetCropRect(const wxRect& rect);
@@ -51,6 +53,9 @@ public:
 
     // Geometry in window pixels.
     wxRect CalcImagePosition(const wxRect& clientRect) const;
+    // The size a picture of pictureSize is shown at, scaled to fit the window as it is now:
+    // a bitmap of that size is shown as it is.
+    wxSize CalcFitSize(const wxSize& pictureSize) const;
     wxRect CalcScaledCropRect(const wxRect& imageRect) const;
     static wxRect CalcMovePointPosition(MovePoint movePoint, const wxRect& scaledCrop);
     MovePoint GetMovePointFromMousePosition(const wxPoint& position) const;
@@ -73,6 +78,7 @@ private:
 
     wxRect m_cropRect;
     wxBitmap m_bitmap;
+    wxSize m_pictureSize; // what m_bitmap shows, in the picture's own pixels
     wxColour m_bgColor;
     MovePoint m_movePoint;
     wxPoint m_dragOffset;

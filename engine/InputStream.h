@@ -139,7 +139,10 @@ private:
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
     bool IsKeyFrameBefore(double time) const;
-    bool CorrectVideoLeavingOutUnseen(double time);
+    // bSeekFirst: from a coarse seek (SeekVideoNotAfter), else from the pictures queued.
+    bool CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst);
+    // The packets show that the picture after this one in presentation order comes after `time`.
+    bool IsNextPictureAfter(const AVFrame& picture, double time);
     AVDiscard VideoDiscardFor(const AVPacket& packet);
     bool IsNeverShown(const AVPacket& packet);
     bool IsSampledWithin(double from, double to) const;

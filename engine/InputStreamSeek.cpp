@@ -102,6 +102,8 @@ bool InputStream::CorrectVideoAfterSeek(double time)
                 break;
             shown = m_VideoFrames.Get();
             dShown = dNext;
+            if (IsNextPictureAfter(*shown, time))
+                break;
         }
         if (shown) {
             m_VideoFrames.PutFront(std::move(shown));
@@ -111,6 +113,19 @@ bool InputStream::CorrectVideoAfterSeek(double time)
     } catch (const MediaError&) {
         return false;
     }
+}
+
+bool InputStream::IsNextPictureAfter(const AVFrame& picture, double time)
+{
+    // The packets tell without decoding it (a decoder holding pictures back for its threads
+    // would need several more packets to give it out). Only where their times are all there is.
+    if (m_bUntimedVideo || IsDiscontinuousFormat() || m_dVideoOffset != 0.0 ||
+        picture.best_effort_timestamp == AV_NOPTS_VALUE || picture.best_effort_timestamp != picture.pts)
+        return false;
+    int64_t iNext = 0;
+    bool bEarlier = false;
+    return FindNextPresentation(picture.pts, iNext, bEarlier) &&
+        StreamTime(m_iVideoStream, iNext) > time + GetVideoSameTime();
 }
 
 bool InputStream::CorrectAudioAfterSeek(double time)
@@ -131,7 +146,7 @@ bool InputStream::SeekAccurate(double time)
 {
     if (!Seek(time, false, false))
         return false;
-    if (IsVideoPresent() && (!SeekVideoNotAfter(time) || !CorrectVideoLeavingOutUnseen(time)))
+    if (IsVideoPresent() && !CorrectVideoLeavingOutUnseen(time, true))
         return false;
     if (IsAudioPresent()) {
         // Audio decoders build each frame on the one before: start a little early.
@@ -141,14 +156,16 @@ bool InputStream::SeekAccurate(double time)
     return true;
 }
 
-bool InputStream::CorrectVideoLeavingOutUnseen(double time)
+bool InputStream::CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst)
 {
     // Pictures well before the time are discarded anyway: those no other picture refers to
-    // need not be decoded at all. The margin covers timestamps the decoder corrects.
+    // need not be decoded at all, from the first after the seek on. The margin covers
+    // timestamps the decoder corrects.
+    const auto correct = [&] { return (!bSeekFirst || SeekVideoNotAfter(time)) && CorrectVideoAfterSeek(time); };
     const double dMargin = std::max(0.25, m_Info.dFps > 0.0 ? 4.0 / m_Info.dFps : 0.0);
     int64_t iBefore = 0;
     if (!ToStreamTimestamp(time - dMargin, m_pFormatContext->streams[m_iVideoStream]->time_base, iBefore))
-        return CorrectVideoAfterSeek(time);
+        return correct();
     // Whatever leaves the correction, later decoding gets every picture.
     struct LeaveOutScope {
         int64_t& iBefore;
@@ -159,7 +176,7 @@ bool InputStream::CorrectVideoLeavingOutUnseen(double time)
         m_iLeaveOutBefore = iBefore;
         LeaveOutScope scope{m_iLeaveOutBefore};
         m_bLeftOut = false;
-        bCorrected = CorrectVideoAfterSeek(time);
+        bCorrected = correct();
     }
     // The picture found lies where pictures were left out: one of those may be the right one.
     if (!bCorrected || !m_bLeftOut || m_dVideoPosition >= time - dMargin)
@@ -215,7 +232,7 @@ bool InputStream::MoveVideoAccurate(double time, FramePtr shown)
         return SeekAccurate(time);
     // The picture on screen so far competes with those after it, as after a seek.
     m_VideoFrames.PutFront(std::move(shown));
-    return CorrectVideoLeavingOutUnseen(time);
+    return CorrectVideoLeavingOutUnseen(time, false);
 }
 
 bool InputStream::IsKeyFrameBefore(double time) const

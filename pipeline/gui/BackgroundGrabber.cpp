@@ -27,12 +27,13 @@ BackgroundGrabber::~BackgroundGrabber()
     m_Thread.join();
 }
 
-int BackgroundGrabber::Request(double seconds)
+int BackgroundGrabber::Request(double seconds, const wxSize& size)
 {
     int iNumber = 0;
     {
         const std::lock_guard<std::mutex> lock(m_Mutex);
         m_dRequested = seconds;
+        m_RequestedSize = size;
         iNumber = ++m_iRequested;
     }
     m_Wake.notify_one();
@@ -43,6 +44,7 @@ void BackgroundGrabber::Run()
 {
     while (true) {
         double dSeconds = 0.0;
+        wxSize size;
         int iNumber = 0;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
@@ -50,11 +52,12 @@ void BackgroundGrabber::Run()
             if (m_bStop)
                 return;
             dSeconds = m_dRequested;
+            size = m_RequestedSize;
             iNumber = m_iTaken = m_iRequested;
         }
         wxImage image;
         try {
-            image = m_pGrabber->GrabImage(dSeconds);
+            image = m_pGrabber->GrabImage(dSeconds, size);
         } catch (...) {
             // Nothing may leave the thread: no picture is the answer (as no memory would give).
         }

@@ -3,6 +3,7 @@
 // one is decoded. Only the latest request waits: a newer one replaces it.
 
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 
 #include <condition_variable>
 #include <memory>
@@ -26,9 +27,10 @@ public:
     // Differs from that of every other grabber of the process, so that late results of a
     // grabber gone are told apart.
     int Id() const { return m_iId; }
-    // Asks for the picture at seconds from the start of the media; returns the request's
-    // number, higher than that of every earlier one.
-    int Request(double seconds);
+    // Asks for the picture at seconds from the start of the media, at most `size` (see
+    // FrameGrabber::GrabImage); returns the request's number, higher than that of every
+    // earlier one.
+    int Request(double seconds, const wxSize& size = wxDefaultSize);
 
 private:
     void Run();
@@ -41,6 +43,7 @@ private:
     int m_iRequested = 0; // number of the latest request
     int m_iTaken = 0; // number of the latest request the thread took up
     double m_dRequested = 0.0;
+    wxSize m_RequestedSize;
     bool m_bStop = false;
     std::thread m_Thread; // last: starts once everything it uses is set
 };

@@ -4,6 +4,7 @@
 #include "engine/FFmpegPtr.h"
 
 #include <wx/bitmap.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -22,16 +23,18 @@ public:
     FrameGrabber& operator=(const FrameGrabber&) = delete;
 
     // The picture at seconds from the start of the media, upright and in its own shape at the
-    // size the input reports (tMediaInfo's iWidth x iHeight);
-    // an invalid bitmap (IsOk() false) when none can be had.
-    wxBitmap GrabFrame(double seconds);
+    // size the input reports (tMediaInfo's iWidth x iHeight), or scaled down to `size` when
+    // that is smaller both ways (the preview's: a 4K picture costs many times more to turn
+    // into RGB and to show); an invalid bitmap (IsOk() false) when none can be had.
+    wxBitmap GrabFrame(double seconds, const wxSize& size = wxDefaultSize);
     // The same as an image, which other threads than the GUI's may make; invalid (IsOk()
     // false) when none can be had. A later time in the same key-frame interval decodes on
     // from the picture before.
-    wxImage GrabImage(double seconds);
+    wxImage GrabImage(double seconds, const wxSize& size = wxDefaultSize);
 
 private:
     std::unique_ptr<InputStream> m_pInput;
     std::unique_ptr<PictureFilter> m_pFilter; // stored picture -> upright RGB as shown
+    wxSize m_FilterSize; // what m_pFilter makes
     FramePtr m_pShown; // the picture of the last grab, decoding goes on from
 };

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -62,6 +63,53 @@ TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
     }
 }
 
+// Mean per-channel difference of two pictures of one size.
+double MeanDifference(const tShownPicture& a, const tShownPicture& b)
+{
+    double dSum = 0.0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        dSum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    return dSum / a.pixels.size();
+}
+
+// The preview asks for its own size: the picture of the time, upright, as ffmpeg decodes and
+// scales it, and clearly not its neighbour's.
+TEST(FrameGrabber, SmallerPicturesAreThoseOfTheTimeScaledDown)
+{
+    // Times on a picture's own: ffmpeg's -ss takes the first picture not before the time.
+    const struct {
+        const char* szName;
+        std::vector<double> times;
+        bool bMoving; // the picture 0.2 s later differs
+    } inputs[] = {{"h264_gops.mp4", {1.32, 4.72}, true},
+                  {"moving_720p_60s.mp4", {0.5, 31.5}, true},
+                  {"quad_rot90.mp4", {0.5}, false},
+                  {"hevc_10bit.mp4", {0.5}, false}};
+    for (const auto& input : inputs) {
+        const std::string path = FixturePath(input.szName);
+        FrameGrabber grabber(path);
+        for (const double t : input.times) {
+            const tShownPicture full = ShownPicture(path, t);
+            ASSERT_FALSE(full.Empty()) << input.szName;
+            const wxSize size(full.iWidth * 2 / 5, full.iHeight * 2 / 5);
+            const std::string scale = "scale=" + std::to_string(size.x) + ":" + std::to_string(size.y) + ":flags=area";
+            const tShownPicture expected = ShownPicture(path, t, scale);
+            const wxBitmap bitmap = grabber.GrabFrame(t, size);
+            ASSERT_TRUE(bitmap.IsOk()) << input.szName << " at " << t;
+            ASSERT_EQ(bitmap.GetSize(), size) << input.szName << " at " << t;
+            const tShownPicture grabbed{size.x, size.y, Pixels(bitmap)};
+            const double dDifference = MeanDifference(grabbed, expected);
+            EXPECT_LT(dDifference, 1.0) << input.szName << " at " << t;
+            if (input.bMoving) {
+                const tShownPicture neighbour = ShownPicture(path, t + 0.2, scale);
+                EXPECT_LT(dDifference * 2 + 1.0, MeanDifference(grabbed, neighbour)) << input.szName << " at " << t;
+            }
+        }
+        // Larger than the picture one way: its own size.
+        EXPECT_EQ(grabber.GrabFrame(0.5, wxSize(4000, 10)).GetSize(), grabber.GrabFrame(0.5).GetSize()) << input.szName;
+    }
+}
+
 // PQ and HLG pictures are shown tone-mapped to SDR, as ffmpeg's own tone mapping shows them
 // (and as the conversion writes them); judged in the middle of each of their bars.
 TEST(FrameGrabber, HdrPicturesAreToneMapped)
@@ -74,14 +122,19 @@ TEST(FrameGrabber, HdrPicturesAreToneMapped)
         const tShownPicture shown = ShownPicture(FixturePath(input.szName), 0.5, FFMPEG_TONE_MAP);
         ASSERT_FALSE(shown.Empty()) << input.szName;
         FrameGrabber grabber(FixturePath(input.szName));
-        const wxBitmap bitmap = grabber.GrabFrame(0.5);
-        ASSERT_TRUE(bitmap.IsOk()) << input.szName;
-        const tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
-        ASSERT_EQ(grabbed.iWidth, shown.iWidth);
-        for (int i = 0; i < input.iBars; ++i) {
-            const tRegion bar = shown.Whole().Around((i + 0.5) / input.iBars, 1.0 / 3, 1.0 / 32);
-            EXPECT_LE(ColourDistance(shown.Mean(bar), grabbed.Mean(bar)), 12.0)
-                << input.szName << " bar " << i << ": " << grabbed.Mean(bar) << " for " << shown.Mean(bar);
+        // At its own size and at the preview's, which is tone-mapped after the reduction.
+        for (const wxSize size : {wxDefaultSize, wxSize(shown.iWidth / 2, shown.iHeight / 2)}) {
+            const wxBitmap bitmap = grabber.GrabFrame(0.5, size);
+            ASSERT_TRUE(bitmap.IsOk()) << input.szName;
+            const tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
+            ASSERT_EQ(grabbed.iWidth, size.x > 0 ? size.x : shown.iWidth);
+            for (int i = 0; i < input.iBars; ++i) {
+                const tRegion bar = grabbed.Whole().Around((i + 0.5) / input.iBars, 1.0 / 3, 1.0 / 32);
+                const tRegion shownBar = shown.Whole().Around((i + 0.5) / input.iBars, 1.0 / 3, 1.0 / 32);
+                EXPECT_LE(ColourDistance(shown.Mean(shownBar), grabbed.Mean(bar)), 12.0)
+                    << input.szName << " bar " << i << " at " << grabbed.iWidth << ": " << grabbed.Mean(bar) << " for "
+                    << shown.Mean(shownBar);
+            }
         }
     }
 }
