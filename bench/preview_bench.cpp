@@ -1,5 +1,6 @@
 // Responsiveness of the main window on a given video (run under an X server):
-//   open  - opening the file until its first preview is shown
+//   open  - from the path handed to the window (as by a file dialog, a drop or the command
+//           line) until its first preview is shown; the file dialog's own time is not counted
 //   grab  - one preview after the current-time arrow jumped, at several times, until it shows
 //   mid   - the same 0.47 s after each of those times
 //   step  - the same after moves forward by 0.09 s from a whole second, within a key-frame
@@ -109,10 +110,10 @@ int main(int argc, char** argv)
         MainFrame* pFrame = new MainFrame();
         pFrame->Show();
         wxYield();
-        Answers answers({video, output});
+        Answers answers({output});
 
         wxStopWatch open;
-        Command(pFrame, 2001);
+        pFrame->OpenInputFile(video);
         printf("open %ld\n", open.Time());
 
         auto* pRangeBar = dynamic_cast<RangeBarCtrl*>(wxWindow::FindWindowByName("rangeBar", pFrame));
