@@ -1,5 +1,6 @@
 #include "engine/StreamDecoder.h"
 
+#include "engine/DecoderPictureBudget.h"
 #include "engine/MediaError.h"
 
 extern "C" {
@@ -11,21 +12,20 @@ extern "C" {
 #include <utility>
 
 namespace {
-// Bytes of the pictures that decoder threads hold in flight at most; each holds about one.
-constexpr double kThreadPicturesBudget = 280.0e6;
 // Up to 1080p, eight threads decode faster than the rest of a conversion goes: more only
 // cost memory. Pictures above this many bytes take one thread a core.
 constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
 constexpr int kFewThreads = 8;
 
-// Threads by picture size, as long as their pictures fit the budget (4K 10-bit: eleven).
+// Threads by picture size, as long as their pictures fit the budget (4K 10-bit, a conversion's
+// budget: eleven).
 int DecoderThreads(const AVCodecParameters& par)
 {
     const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
     const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
     if (iPicture <= 0 || iPicture <= kManyThreadsPicture)
         return std::min(iCores, kFewThreads);
-    return std::clamp(static_cast<int>(kThreadPicturesBudget / iPicture), 1, iCores);
+    return std::clamp(static_cast<int>(DecoderPictureBudget::Current() / iPicture), 1, iCores);
 }
 
 CodecContextPtr OpenDecoder(const AVStream& stream, bool bThreaded, const tDecoderMessages& messages)

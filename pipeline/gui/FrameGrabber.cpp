@@ -1,5 +1,6 @@
 #include "pipeline/gui/FrameGrabber.h"
 
+#include "engine/DecoderPictureBudget.h"
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
 #include "engine/PictureFilter.h"
@@ -13,6 +14,11 @@ extern "C" {
 #include <string>
 
 namespace {
+// A preview waits on one picture, not on a stream of them: half a conversion's threads reach a
+// 4K picture as soon, and the first grab does not wait on the picture buffers of the other
+// half being faulted in (4K 10-bit: six threads, the first preview 150 ms sooner).
+constexpr double kPreviewPicturesBudget = 150.0e6;
+
 // 4:2:0 pictures of more than 8 bits go to 8 first: RGB keeps no more, and the way to it from
 // 8 bits is many times faster (4K 10-bit: 4 ms instead of 50).
 std::string EightBitsFirst(AVPixelFormat eFormat)
@@ -27,6 +33,7 @@ std::string EightBitsFirst(AVPixelFormat eFormat)
 FrameGrabber::FrameGrabber(const wxString& fileName)
 {
     try {
+        const DecoderPictureBudget budget(kPreviewPicturesBudget);
         m_pInput = std::make_unique<InputStream>(fileName.mb_str(wxConvUTF8), true, false);
     } catch (...) {
         // Stays usable: every grab answers with an invalid bitmap.

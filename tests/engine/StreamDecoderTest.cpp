@@ -1,5 +1,6 @@
 #include "engine/StreamDecoder.h"
 
+#include "engine/DecoderPictureBudget.h"
 #include "engine/LocalFile.h"
 
 #include "tests/support/Fixtures.h"
@@ -7,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 const tDecoderMessages kMessages = {"no decoder", "can't open", "no frame"};
@@ -40,6 +43,21 @@ struct BframesStream {
             decoder.Drain();
     }
 };
+
+// The threads a decoder of a 4K HEVC 10-bit stream (25 MB a picture) opens with.
+int Threads4k()
+{
+    InputFormatContextPtr pFormat(avformat_alloc_context());
+    AVStream* pStream = avformat_new_stream(pFormat.get(), nullptr);
+    pStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    pStream->codecpar->codec_id = AV_CODEC_ID_HEVC;
+    pStream->codecpar->width = 3840;
+    pStream->codecpar->height = 2160;
+    pStream->codecpar->format = AV_PIX_FMT_YUV420P10LE;
+    pStream->time_base = AVRational{1, 30};
+    StreamDecoder decoder(*pStream, true, kMessages, [](FramePtr) {});
+    return decoder.Codec().thread_count;
+}
 } // namespace
 
 TEST(StreamDecoder, GivesEveryPictureOnceDrainedAndAgainAfterAFlush)
@@ -93,4 +111,25 @@ TEST(StreamDecoder, AnOutputThatThrowsLeavesTheDecoderWorking)
     EXPECT_EQ(10, iThrown);
     EXPECT_EQ(CountedFrames(stream.path, stream.iStream), iOffered);
     EXPECT_TRUE(decoder.IsDrained());
+}
+
+TEST(StreamDecoder, ThreadsOfBigPicturesFollowTheBudgetOfTheOpeningThreadOnly)
+{
+    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    const int iConversion = Threads4k();
+    EXPECT_EQ(std::min(11, iCores), iConversion);
+    {
+        const DecoderPictureBudget preview(150.0e6);
+        EXPECT_EQ(std::min(6, iCores), Threads4k());
+        int iOtherThread = 0;
+        std::thread([&] { iOtherThread = Threads4k(); }).join();
+        EXPECT_EQ(iConversion, iOtherThread);
+        {
+            // Less than one picture still decodes, in one thread.
+            const DecoderPictureBudget tiny(1.0e6);
+            EXPECT_EQ(1, Threads4k());
+        }
+        EXPECT_EQ(std::min(6, iCores), Threads4k());
+    }
+    EXPECT_EQ(iConversion, Threads4k());
 }
