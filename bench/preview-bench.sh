@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# How quickly the main window shows an input: the first preview after opening it, one preview
-# after the current-time arrow jumped and after small moves forward, the longest pause of the
-# window during those grabs and during a conversion. 1080p with two key-frame intervals: 2 s
+# How quickly the main window shows an input: the first preview after it gets the path (the
+# file dialog's own time not counted), one preview after the current-time arrow jumped and
+# after small moves forward, the longest pause of the window during those grabs and during a
+# conversion. 1080p with two key-frame intervals: 2 s
 # (cameras, phones) and 10 s (the x264 default); 20 s of 4K HEVC 10-bit with 1 s key frames.
 # The jumps land on whole seconds (key frames of the 4K input), then 0.47 s later (the middle
 # of its intervals).
