@@ -6,6 +6,7 @@
 #include "engine/OutputStream.h"
 #include "engine/PartFile.h"
 #include "pipeline/CropEngine.h"
+#include "pipeline/QueuedOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,8 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
             : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
                 params.iAudioChannels * 2;
     }
+    // Scaling and encoding go on while the next frames decode.
+    m_pQueue = std::make_unique<QueuedOutput>(*m_pOutput, *m_pEngine);
 }
 
 void StreamEncoder::PositionInputs()
@@ -125,8 +128,8 @@ void StreamEncoder::PositionInputs()
     }
 }
 
-// Members go in the order the output file needs: the inputs first, then the output, then
-// its .part file, then the engine and the resampler.
+// Members go in the order the output file needs: the queue that writes it first, then the
+// inputs, then the output, then its .part file, then the engine and the resampler.
 StreamEncoder::~StreamEncoder()
 {
     if (m_pOutput && !m_bStepFailed) {
@@ -136,8 +139,8 @@ StreamEncoder::~StreamEncoder()
             // Nobody to tell: the .part file goes with the members.
         }
     }
+    m_pQueue.reset();
     m_pWaitingFrame.reset();
-    m_pPicture.reset();
     m_pAudioInput.reset();
     m_pVideoInput.reset();
     m_pOutput.reset();
@@ -151,10 +154,13 @@ void StreamEncoder::Finish()
     if (!m_pOutput)
         throw MediaError("Output codec not created.");
     const std::unique_ptr<OutputStream> pOutput = std::move(m_pOutput);
+    std::unique_ptr<QueuedOutput> pQueue = std::move(m_pQueue); // stops before the output goes
     // A file without a single picture plays nowhere: it goes with the session.
     if (m_iOutputFrames == 0)
         return;
     try {
+        pQueue->Flush();
+        pQueue.reset();
         pOutput->Close();
         m_bIndexLeftAtEnd = pOutput->IsIndexLeftAtEnd();
         m_pPart->Commit();
@@ -186,7 +192,7 @@ bool StreamEncoder::IsVideoDone() const
 {
     if (OutputClock() >= RangeEnd() - m_dSameTime)
         return true;
-    const bool bPicturesLeft = m_pPicture && OutputClock() < m_dPictureEnd - m_dSameTime;
+    const bool bPicturesLeft = m_bHavePicture && OutputClock() < m_dPictureEnd - m_dSameTime;
     return m_bVideoInputEnded && !m_pWaitingFrame && !bPicturesLeft;
 }
 
@@ -243,7 +249,7 @@ void StreamEncoder::Step()
 
     if (IsAudioTurn()) {
         EncodeAudio();
-    } else if (m_pPicture && OutputClock() < std::min(m_dPictureEnd, RangeEnd()) - m_dSameTime) {
+    } else if (m_bHavePicture && PicturesToWrite() > 0) {
         WritePictures();
     } else if (m_pWaitingFrame) {
         StartPicture(std::move(m_pWaitingFrame), m_dWaitingStart, m_dWaitingEnd);
@@ -269,7 +275,7 @@ void StreamEncoder::EncodeAudio()
         iBytes = static_cast<int>(std::min<int64_t>(iBytes, m_llAudioBytesLimit - m_llAudioBytesWritten));
         if (iBytes <= 0)
             return;
-        m_pOutput->WriteNextAudioFrame(pData, iBytes);
+        m_pQueue->WriteAudio(pData, iBytes);
         m_llAudioBytesWritten += iBytes;
     };
     const int iRead = m_pAudioInput->ReadAudio(m_audioChunk, AUDIO_CHUNK_BYTES);
@@ -301,7 +307,7 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
         m_bVideoInputEnded = true;
         return;
     }
-    if (m_pPicture && dStart > m_dPictureEnd) {
+    if (m_bHavePicture && dStart > m_dPictureEnd) {
         // A gap: the picture before stays on screen through it, then this one follows.
         m_dPictureEnd = dStart;
         m_pWaitingFrame = std::move(frame);
@@ -317,22 +323,27 @@ void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)
     // A frame that no output picture shows is dropped unconverted.
     if (OutputClock() >= std::min(dEnd, RangeEnd()) - m_dSameTime)
         return;
-    // The old picture goes first: its buffer can then take the new one.
-    m_pPicture.reset();
-    m_pPicture = m_pEngine->ProcessFrame(frame.get());
-    frame.reset();
-    m_pPicture->pts = AV_NOPTS_VALUE;
     m_dPictureEnd = std::max(dEnd, dStart);
-    WritePictures();
+    const int iCount = PicturesToWrite();
+    m_pQueue->WritePicture(std::move(frame), iCount);
+    m_bHavePicture = true;
+    m_iOutputFrames += iCount;
 }
 
 void StreamEncoder::WritePictures()
 {
+    const int iCount = PicturesToWrite();
+    m_pQueue->RepeatPicture(iCount);
+    m_iOutputFrames += iCount;
+}
+
+int StreamEncoder::PicturesToWrite() const
+{
     const double dUntil = std::min(m_dPictureEnd, RangeEnd()) - m_dSameTime;
-    for (int i = 0; i < iMaxPicturesPerStep && OutputClock() < dUntil; ++i) {
-        m_pOutput->WriteNextVideoFrame(m_pPicture.get());
-        ++m_iOutputFrames;
-    }
+    int iCount = 0;
+    while (iCount < iMaxPicturesPerStep && (m_iOutputFrames + iCount) / m_dOutputFps < dUntil)
+        ++iCount;
+    return iCount;
 }
 
 void StreamEncoder::PlaceFrame(const AVFrame& frame, double& dStart, double& dEnd)

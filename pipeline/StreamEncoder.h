@@ -15,6 +15,7 @@ class OutputStream;
 class PartFile;
 class FrameProcessingEngine;
 class AudioResampler;
+class QueuedOutput;
 
 class StreamEncoder {
 public:
@@ -54,7 +55,7 @@ public:
     // Thousandths of the range done; may pass 1000 a little at the end.
     int GetProgress() const;
 
-    // Pictures written to the output so far, and the seconds of video and audio they make.
+    // Pictures given to the output so far, and the seconds of video and audio they make.
     int64_t GetOutputFrames() const { return m_iOutputFrames; }
     double GetVideoSeconds() const;
     double GetAudioSeconds() const;
@@ -74,6 +75,8 @@ private:
     void TakeVideoFrame(FramePtr frame);
     void StartPicture(FramePtr frame, double dStart, double dEnd);
     void WritePictures();
+    // Pictures from the output clock on, until the picture on the output leaves, in one step at most.
+    int PicturesToWrite() const;
     double OutputClock() const;
     double RangeEnd() const;
     // Start and end of the frame just decoded, in seconds from the range start.
@@ -91,6 +94,7 @@ private:
     double m_dSameTime = 1e-6; // how far after a time a picture is still at it, as the input rounds
     std::unique_ptr<FrameProcessingEngine> m_pEngine;
     std::unique_ptr<AudioResampler> m_pResampler;
+    std::unique_ptr<QueuedOutput> m_pQueue; // after the output and the engine it writes with
     double m_dStartTime = 0.0;
     double m_dEndTime = 0.0;
     bool m_bToMediaEnd = false; // the range runs to the end of what the file holds
@@ -103,9 +107,9 @@ private:
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
 
-    // The picture on the output now and until when it stays;
+    // Whether the output has a picture now and until when it stays;
     // a decoded frame that waits while the picture before it fills a gap.
-    FramePtr m_pPicture;
+    bool m_bHavePicture = false;
     double m_dPictureEnd = 0.0;
     FramePtr m_pWaitingFrame;
     double m_dWaitingStart = 0.0;
