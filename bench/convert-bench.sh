@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Conversion speed and memory: tessaly-convert against the ffmpeg CLI on the same job and against
-# a plain decode by the ffmpeg CLI (-f null), side by side, on 60-second 720p and 1080p H.264 +
+# a plain decode by the ffmpeg CLI (-f null), in turn in each run, on 60-second 720p and 1080p H.264 +
 # AAC inputs, 60 s of 1080p H.264 with B-frames and 20 s of 4K HEVC 10-bit phone footage; and the
 # same conversion under the export dialog (exporter_bench, under Xvfb) against the tool.
 #   bench/convert-bench.sh [BUILD_DIR]     (default: build)
@@ -23,23 +23,19 @@ make_input() { # NAME SIZE
     mv "$out.part.mp4" "$out"
 }
 
-# Median wall time (s) of a command over the runs, its highest peak resident memory (MB) and
-# the median of the last number it printed: "SECONDS MB NUMBER". Medians, because other work on
-# the machine makes single runs jump.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'; }
-measure() {
-    local mem=0
-    : > "$work/secs"
-    : > "$work/said"
-    for _ in $(seq "$runs"); do
-        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || { cat "$work/err" >&2; return 1; }
-        read -r sec kb < <(tail -n 1 "$work/time")
-        echo "$sec" >> "$work/secs"
-        [ $((kb / 1024)) -gt "$mem" ] && mem=$((kb / 1024))
-        (tr -s ' ' '\n' < "$work/out" | grep -E '^[0-9.]+$' | tail -n 1 || echo 0) >> "$work/said"
-    done
-    echo "$(median < "$work/secs") $mem $(median < "$work/said")"
+# One run of a command: its wall time (s) and peak resident memory (MB).
+timed() {
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
+    read -r sec kb < <(tail -n 1 "$work/time")
+    echo "$sec $((kb / 1024))"
 }
+# Over the runs in $work/rows: the median of column N, its highest value, and the median of the
+# runs' ratios of column A to column B. Medians, because other work on the machine makes single
+# runs jump; ratios taken run by run, because the three commands of a run see the same load.
+column_median() { cut -d' ' -f"$1" "$work/rows" | median; }
+column_max() { cut -d' ' -f"$1" "$work/rows" | sort -n | tail -n 1; }
+ratio_median() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$work/rows" | median; }
 
 have_gui=0
 if [ -x "$gui" ] && command -v xvfb-run >/dev/null; then have_gui=1; fi
@@ -54,12 +50,22 @@ for input in 720p:"$cache/720p.mp4" 1080p:"$cache/1080p.mp4" 1080p_bf:"$(bframes
     in=${input#*:}
     [ -n "${BENCH_INPUTS:-}" ] && [[ " $BENCH_INPUTS " != *" $name "* ]] && continue
     # Stretched: the same picture job as ffmpeg's -s 176x144 beside it.
-    read -r tsec tmem _ < <(measure "$tool" --quiet --overwrite --fit stretch "$in" "$work/tool.3gp")
-    read -r fsec fmem _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -s 176x144 -r 15 \
-        -c:v h263 -b:v 128k -g 5 -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a 12.2k "$work/ffmpeg.3gp")
-    read -r nsec _ _ < <(measure ffmpeg -nostdin -hide_banner -loglevel error -i "$in" -f null -)
-    ratios=$(awk -v t="$tsec" -v f="$fsec" -v n="$nsec" -v tm="$tmem" -v fm="$fmem" \
-        'BEGIN { printf "%.2f %s %.2f %.2f", t / f, n, t / n, tm / fm }')
+    # The tool, the ffmpeg CLI on the same job and its plain decode, in turn in each run.
+    : > "$work/rows"
+    for _ in $(seq "$runs"); do
+        # Stretched: the same picture job as ffmpeg's -s 176x144 beside it.
+        read -r tsec tmem < <(timed "$tool" --quiet --overwrite --fit stretch "$in" "$work/tool.3gp")
+        read -r fsec fmem < <(timed ffmpeg -nostdin -hide_banner -loglevel error -y -i "$in" -s 176x144 -r 15 \
+            -c:v h263 -b:v 128k -g 5 -c:a libopencore_amrnb -ar 8000 -ac 1 -b:a 12.2k "$work/ffmpeg.3gp")
+        read -r nsec _ < <(timed ffmpeg -nostdin -hide_banner -loglevel error -i "$in" -f null -)
+        echo "$tsec $tmem $fsec $fmem $nsec" >> "$work/rows"
+    done
+    tmem=$(column_max 2)
+    fmem=$(column_max 4)
+    ratios=$(awk -v tf="$(ratio_median 1 3)" -v n="$(column_median 5)" -v tn="$(ratio_median 1 5)" -v tm="$tmem" \
+        -v fm="$fmem" 'BEGIN { printf "%.2f %s %.2f %.2f", tf, n, tn, tm / fm }')
+    tsec=$(column_median 1)
+    fsec=$(column_median 3)
     printf '%-8s %8s %8s %9s %9s %7s %7s %7s %8s' "$name" "$tsec" "$tmem" "$fsec" "$fmem" $ratios
     if [ $have_gui = 1 ]; then
         # Both report the seconds of the conversion itself, without process and toolkit start-up;
