@@ -11,16 +11,12 @@
 #include <wx/stopwatch.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int iTimerId = 2000;
-constexpr int iTimerIntervalMs = 5;
-// Work done per timer tick before the event loop gets its turn again.
-constexpr long lTickWorkMs = 20;
-// After a busy tick the timer would be due again at once, and the toolkit's own work of a
-// lower priority (delivering input, repainting the gauge and the text) would never run. A
-// short pause after each tick gives it its turn.
-constexpr int iPauseAfterTickMs = 1;
+// How often the dialog looks at the session's progress.
+constexpr int iTimerIntervalMs = 20;
 constexpr long lTimeTextIntervalMs = 1000;
 const wxString strRemainedTime = "Remained time: ";
 } // namespace
@@ -62,6 +58,9 @@ Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& 
 Exporter::~Exporter()
 {
     m_timer.Stop();
+    m_bStopSession = true;
+    if (m_sessionThread.joinable())
+        m_sessionThread.join();
     m_pStreamEncoder.reset();
 }
 
@@ -70,10 +69,20 @@ int Exporter::Start()
     m_pGauge->SetValue(0);
     if (m_iState != EXPORT_FINISHED)
         return m_iState;
+    try {
+        m_dDuration = m_pStreamEncoder->GetDuration();
+    } catch (const std::exception& error) {
+        Fail(error);
+        return m_iState;
+    }
     m_startTime = m_lastUpdateTime = wxGetLocalTimeMillis();
     if (!m_timer.Start(iTimerIntervalMs, wxTIMER_CONTINUOUS))
         return EXPORT_FAILED;
-    if (ShowModal() == wxID_CANCEL && m_iState == EXPORT_FINISHED)
+    m_sessionThread = std::thread([this] { RunSession(); });
+    const bool bCancelled = ShowModal() == wxID_CANCEL;
+    m_bStopSession = true;
+    JoinSession();
+    if (bCancelled && m_iState == EXPORT_FINISHED)
         m_iState = EXPORT_CANCELED;
     if (m_iState == EXPORT_FAILED)
         return m_iState;
@@ -97,44 +106,57 @@ void Exporter::Fail(const std::exception& error)
     m_failureDetails = wxString::FromUTF8(ErrorDetails(error));
 }
 
-void Exporter::Process(wxTimerEvent&)
+void Exporter::RunSession()
 {
     try {
-        // Steps are far shorter than a tick, so each tick works for a while before the
-        // event loop (Cancel, repaints) gets its turn.
-        const wxStopWatch work;
-        do {
-            if (m_pStreamEncoder->IsEnded()) {
-                // A conversion that wrote no picture made nothing to play.
-                if (m_pStreamEncoder->GetOutputFrames() == 0)
-                    m_iState = EXPORT_FAILED;
-                m_timer.Stop();
-                EndModal(wxID_OK);
-                return;
-            }
+        while (!m_bStopSession && !m_pStreamEncoder->IsEnded()) {
             m_pStreamEncoder->Encode();
-        } while (work.Time() < lTickWorkMs);
-        m_timer.Start(iPauseAfterTickMs);
-        m_pGauge->SetValue(wxMin(wxMax(m_pStreamEncoder->GetProgress(), 0), m_pGauge->GetRange()));
-
-        const wxLongLong now = wxGetLocalTimeMillis();
-        const wxLongLong sinceUpdate = now - m_lastUpdateTime;
-        if (sinceUpdate < lTimeTextIntervalMs)
-            return;
-        UpdateRemainedTime();
-        m_lastUpdateTime = wxGetLocalTimeMillis();
-    } catch (const std::exception& error) {
-        m_timer.Stop();
-        Fail(error);
-        EndModal(wxID_OK);
+            m_iProgress = m_pStreamEncoder->GetProgress();
+            m_dPosition = m_pStreamEncoder->GetPosition();
+        }
+    } catch (...) {
+        m_sessionFailure = std::current_exception();
     }
+    m_bSessionDone = true;
+}
+
+void Exporter::JoinSession()
+{
+    if (!m_sessionThread.joinable())
+        return;
+    m_sessionThread.join();
+    if (!m_sessionFailure)
+        return;
+    try {
+        std::rethrow_exception(std::exchange(m_sessionFailure, nullptr));
+    } catch (const std::exception& error) {
+        Fail(error);
+    }
+}
+
+void Exporter::Process(wxTimerEvent&)
+{
+    if (m_bSessionDone) {
+        m_timer.Stop();
+        JoinSession();
+        // A conversion that wrote no picture made nothing to play.
+        if (m_iState == EXPORT_FINISHED && m_pStreamEncoder->GetOutputFrames() == 0)
+            m_iState = EXPORT_FAILED;
+        EndModal(wxID_OK);
+        return;
+    }
+    m_pGauge->SetValue(wxMin(wxMax(m_iProgress.load(), 0), m_pGauge->GetRange()));
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - m_lastUpdateTime < lTimeTextIntervalMs)
+        return;
+    UpdateRemainedTime();
+    m_lastUpdateTime = wxGetLocalTimeMillis();
 }
 
 void Exporter::UpdateRemainedTime()
 {
-    const double dDuration = m_pStreamEncoder->GetDuration();
     const double dElapsed = (wxGetLocalTimeMillis() - m_startTime).ToDouble();
-    const double dTotal = dDuration * dElapsed / m_pStreamEncoder->GetPosition();
+    const double dTotal = m_dDuration * dElapsed / m_dPosition;
     const double dRemained = dTotal - (wxGetLocalTimeMillis() - m_startTime).ToDouble();
     // A position of 0 gives no finite estimate; show nothing left rather than nonsense.
     const long long llRemained = (std::isfinite(dRemained) && dRemained > 0) ? static_cast<long long>(dRemained) : 0;

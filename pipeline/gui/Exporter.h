@@ -1,5 +1,6 @@
 #pragma once
-// The modal progress dialog under which one conversion runs, step by step from a timer.
+// The modal progress dialog under which one conversion runs. The session steps on a thread of
+// its own, so that the dialog answers at once; a timer shows its progress.
 
 #include "engine/CodecParams.h"
 
@@ -7,8 +8,10 @@
 #include <wx/longlong.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
+#include <thread>
 
 class wxGauge;
 class wxStaticText;
@@ -44,6 +47,10 @@ public:
     void OnCancel(wxCommandEvent& event);
 
 private:
+    // On the session's thread: steps until the end, a stop or a failure.
+    void RunSession();
+    // Waits for the session's thread; its failure, if any, becomes the export's.
+    void JoinSession();
     void UpdateRemainedTime();
     void Fail(const std::exception& error);
 
@@ -55,6 +62,14 @@ private:
     wxLongLong m_lastUpdateTime;
     wxStaticText* m_pRemainedTimeText = nullptr;
     wxString m_failureDetails;
+    // What the session's thread shares with the dialog's.
+    double m_dDuration = 0.0;
+    std::atomic<int> m_iProgress{0};
+    std::atomic<double> m_dPosition{0.0};
+    std::atomic<bool> m_bStopSession{false};
+    std::atomic<bool> m_bSessionDone{false};
+    std::exception_ptr m_sessionFailure; // read once the thread is joined
+    std::thread m_sessionThread;
 
     wxDECLARE_EVENT_TABLE();
 };
