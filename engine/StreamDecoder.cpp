@@ -12,8 +12,8 @@ extern "C" {
 #include <utility>
 
 namespace {
-// Up to 1080p, eight threads decode faster than the rest of a conversion goes: more only
-// cost memory. Pictures above this many bytes take one thread a core.
+// Up to 1080p (and for a size not known), eight threads decode faster than the rest of a
+// conversion goes: more only cost memory. Pictures above this many bytes take one thread a core.
 constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
 constexpr int kFewThreads = 8;
 
@@ -23,7 +23,7 @@ int DecoderThreads(const AVCodecParameters& par)
 {
     const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
     const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
-    if (iPicture <= 0 || iPicture <= kManyThreadsPicture)
+    if (iPicture <= kManyThreadsPicture)
         return std::min(iCores, kFewThreads);
     return std::clamp(static_cast<int>(DecoderPictureBudget::Current() / iPicture), 1, iCores);
 }
