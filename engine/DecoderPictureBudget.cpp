@@ -1,9 +1,10 @@
 #include "engine/DecoderPictureBudget.h"
 
 namespace {
-// A conversion waits on the decoder's throughput: a 4K 10-bit picture takes 25 MB, eleven
-// threads decode it fastest.
-constexpr double kConversionBudget = 280.0e6;
+// A conversion waits on the decoder's throughput: a 4K 10-bit picture takes 25 MB, nine threads
+// hold 4K HEVC under 600 MB. Pictures left out before the decoder make each one wait longer
+// there for its turn to show, so more threads buy little speed for 45 MB each.
+constexpr double kConversionBudget = 230.0e6;
 thread_local double tBudget = kConversionBudget;
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "engine/InputStream.h"
 
 #include "engine/FrameRate.h"
-#include "engine/H264NalUnits.h"
 #include "engine/LocalFile.h"
 #include "engine/MediaError.h"
 #include "engine/MediaExtent.h"
@@ -185,8 +184,7 @@ void InputStream::InitVideoStream()
     const AVCodecContext& codec = m_VideoDecoder->Codec();
     if (codec.width <= 0 || codec.height <= 0 || codec.pix_fmt == AV_PIX_FMT_NONE)
         throw MediaError("Can't open video codec.");
-    if (codec.codec_id == AV_CODEC_ID_H264)
-        m_iH264NalLengthSize = H264NalLengthSize(codec.extradata, codec.extradata_size);
+    m_DisposablePictures = DisposablePictures(codec.codec_id, codec.extradata, codec.extradata_size);
 }
 
 void InputStream::GetVideoStreamInfo()
@@ -509,8 +507,7 @@ void InputStream::DecodeVideo()
     RememberSentPicture(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all
     // work on pictures that count.
-    if (eDiscard == AVDISCARD_NONREF && m_iH264NalLengthSize >= 0 &&
-        IsDisposableH264Packet(packet->data, packet->size, m_iH264NalLengthSize))
+    if (eDiscard == AVDISCARD_NONREF && m_DisposablePictures.IsDisposable(packet->data, packet->size))
         return;
     // Frame-threaded decoders take this setting with each packet.
     m_VideoDecoder->Codec().skip_frame = eDiscard;

@@ -7,6 +7,7 @@
 #include "engine/AVFrameQueue.h"
 #include "engine/DataQueue.h"
 #include "engine/DecodedAudioConverter.h"
+#include "engine/DisposablePictures.h"
 #include "engine/FFmpegPtr.h"
 #include "engine/MediaInfo.h"
 #include "engine/StreamDecoder.h"
@@ -192,7 +193,7 @@ private:
     // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.
     int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;
     bool m_bLeftOut = false; // a packet was sent that may have left its picture out
-    int m_iH264NalLengthSize = -1; // H.264: see H264NalLengthSize; -1 for other codecs
+    DisposablePictures m_DisposablePictures;
     // The times pictures are taken at (see ShowOnlyAt); a step of 0 takes every picture.
     double m_dSampleFirst = 0.0;
     double m_dSampleStep = 0.0;

@@ -18,7 +18,7 @@ constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
 constexpr int kFewThreads = 8;
 
 // Threads by picture size, as long as their pictures fit the budget (4K 10-bit, a conversion's
-// budget: eleven).
+// budget: nine).
 int DecoderThreads(const AVCodecParameters& par)
 {
     const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));

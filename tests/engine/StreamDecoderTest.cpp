@@ -117,7 +117,7 @@ TEST(StreamDecoder, ThreadsOfBigPicturesFollowTheBudgetOfTheOpeningThreadOnly)
 {
     const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
     const int iConversion = Threads4k();
-    EXPECT_EQ(std::min(11, iCores), iConversion);
+    EXPECT_EQ(std::min(9, iCores), iConversion);
     {
         const DecoderPictureBudget preview(150.0e6);
         EXPECT_EQ(std::min(6, iCores), Threads4k());
