@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace {
 enum {
@@ -83,6 +84,30 @@ const int iCifIndex = 2;
 
 // Tries up to this many preview times, halving the time each go, before giving up on a file.
 const int iMaxFirstPictureAttempts = 100;
+
+struct tFirstPicture {
+    wxImage image; // invalid when no time gave one
+    double dTime = 0.0;
+};
+
+// The picture first shown of an input: at dTime, or at half of it, a quarter... when the end of
+// the file holds none.
+tFirstPicture GrabFirstPicture(FrameGrabber* pGrabber, double dTime, wxSize size)
+{
+    tFirstPicture first;
+    for (int i = 0; i < iMaxFirstPictureAttempts; ++i, dTime *= 0.5)
+        if ((first.image = pGrabber->GrabImage(dTime, size)).IsOk())
+            break;
+    first.dTime = dTime;
+    return first;
+}
+
+void WithAudio(tCodecParams& params, bool bPresent, const tMediaInfo& info)
+{
+    params.bAudioEnabled = bPresent;
+    params.iAudioChannels = info.iChannels;
+    params.iAudioSampleRate = info.iSampleRate;
+}
 
 wxBitmap StartPicture()
 {
@@ -502,58 +527,73 @@ void MainFrame::OpenInput(const wxString& path)
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
     const tMediaInfo info = probe.GetInfo();
-    m_InputPictureSize = wxSize(info.iWidth, info.iHeight);
+    const wxSize pictureSize(info.iWidth, info.iHeight);
     const double dDuration = probe.GetDuration();
-    double dTime = dDuration * 0.5;
-    m_PreviewSize = m_pSelectCropCtrl->CalcFitSize(m_InputPictureSize);
-    wxBitmap bitmap;
-    for (int i = 0; i < iMaxFirstPictureAttempts; ++i, dTime *= 0.5)
-        if ((bitmap = grabber->GrabFrame(dTime, m_PreviewSize)).IsOk())
-            break;
-    if (!bitmap.IsOk())
+    const wxSize previewSize = m_pSelectCropCtrl->CalcFitSize(pictureSize);
+    // The first picture decodes on a thread of its own while this one works out the output's
+    // parameters (the settings pages take a while to build); both are taken once it is there.
+    std::future<tFirstPicture> firstPicture =
+        std::async(std::launch::async, GrabFirstPicture, grabber.get(), dDuration * 0.5, previewSize);
+    tCodecParams inputParams;
+    const tCodecParams params = ParamsForInput(info, probe.IsAudioPresent(), inputParams);
+    const tFirstPicture first = firstPicture.get();
+    if (!first.image.IsOk())
         throw MediaError("Video is broken", "No picture could be decoded", probePath);
-    m_dPreviewTime = dTime;
-    m_pSelectCropCtrl->SetImage(bitmap, m_InputPictureSize);
+
+    m_InputPictureSize = pictureSize;
+    m_PreviewSize = previewSize;
+    m_dPreviewTime = first.dTime;
+    m_pSelectCropCtrl->SetImage(wxBitmap(first.image), m_InputPictureSize);
     m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::move(grabber), this);
 
-    const int iFps = static_cast<int>(info.dFps);
-    TakeAudio(probe.IsAudioPresent(), info);
-    m_CodecParams.iAudioBitrate = 256000;
-    m_CodecParams.iGopSize = iDefaultGopSize;
-    m_CodecParams.iFps = iFps;
-    m_CodecParams.iWidth = info.iWidth;
-    m_CodecParams.iHeight = info.iHeight;
-    m_InputParams = m_CodecParams;
-    // The page rounds the input's size to a 3GP one; no phone plays those above CIF.
-    CodecPropsDlg::DoParamsValidation(m_CodecParams);
-    if (m_CodecParams.iWidth > piVIdeoWidth[iCifIndex] || m_CodecParams.iHeight > piVIdeoHeight[iCifIndex]) {
-        m_CodecParams.iWidth = piVIdeoWidth[iCifIndex];
-        m_CodecParams.iHeight = piVIdeoHeight[iCifIndex];
-    }
-    m_CodecParams.iVideoBitrate = GetPhoneVideoBitrate(m_CodecParams.iWidth, m_CodecParams.iHeight);
-
+    m_CodecParams = params;
+    m_InputParams = inputParams;
+    ShowAudioInfo(probe.IsAudioPresent(), info);
     ShowAudioTracks(probe);
-    m_pVideoInfoText->SetLabel(wxString::Format("%ix%i, %i fps\n%.2lf sec%s", info.iWidth, info.iHeight, iFps,
-                                                dDuration, probe.IsCutShort() ? " (file cut short)" : ""));
-
-    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    m_pVideoInfoText->SetLabel(wxString::Format("%ix%i, %i fps\n%.2lf sec%s", info.iWidth, info.iHeight,
+                                                static_cast<int>(info.dFps), dDuration,
+                                                probe.IsCutShort() ? " (file cut short)" : ""));
     m_pRangeBarCtrl->SetMediaTime(dDuration);
     UpdateOutFormatCaption();
 }
 
-void MainFrame::TakeAudio(bool bPresent, const tMediaInfo& info)
+tCodecParams MainFrame::ParamsForInput(const tMediaInfo& info, bool bAudio, tCodecParams& input) const
 {
-    m_CodecParams.bAudioEnabled = bPresent;
-    m_CodecParams.iAudioChannels = info.iChannels;
-    m_CodecParams.iAudioSampleRate = info.iSampleRate;
-    if (m_InputParams) {
-        m_InputParams->iAudioChannels = info.iChannels;
-        m_InputParams->iAudioSampleRate = info.iSampleRate;
+    tCodecParams params = m_CodecParams;
+    WithAudio(params, bAudio, info);
+    params.iAudioBitrate = 256000;
+    params.iGopSize = iDefaultGopSize;
+    params.iFps = static_cast<int>(info.dFps);
+    params.iWidth = info.iWidth;
+    params.iHeight = info.iHeight;
+    input = params;
+    // The page rounds the input's size to a 3GP one; no phone plays those above CIF.
+    CodecPropsDlg::DoParamsValidation(params);
+    if (params.iWidth > piVIdeoWidth[iCifIndex] || params.iHeight > piVIdeoHeight[iCifIndex]) {
+        params.iWidth = piVIdeoWidth[iCifIndex];
+        params.iHeight = piVIdeoHeight[iCifIndex];
     }
+    params.iVideoBitrate = GetPhoneVideoBitrate(params.iWidth, params.iHeight);
+    CodecPropsDlg::DoParamsValidation(params);
+    return params;
+}
+
+void MainFrame::ShowAudioInfo(bool bPresent, const tMediaInfo& info)
+{
     if (bPresent)
         m_pAudioInfoText->SetLabel(wxString::Format("%i channel(s)\n%iHz", info.iChannels, info.iSampleRate));
     else
         m_pAudioInfoText->SetLabel("Audio not present");
+}
+
+void MainFrame::TakeAudio(bool bPresent, const tMediaInfo& info)
+{
+    WithAudio(m_CodecParams, bPresent, info);
+    if (m_InputParams) {
+        m_InputParams->iAudioChannels = info.iChannels;
+        m_InputParams->iAudioSampleRate = info.iSampleRate;
+    }
+    ShowAudioInfo(bPresent, info);
 }
 
 void MainFrame::ShowAudioTracks(const InputStream& input)

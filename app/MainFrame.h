@@ -67,6 +67,10 @@ private:
     void ShowNoInput();
     // Opens path as the input; throws on anything that makes it unusable.
     void OpenInput(const wxString& path);
+    // The output's record for a new input, and in `input` the record derived from the input
+    // before any output kind's rules.
+    tCodecParams ParamsForInput(const tMediaInfo& info, bool bAudio, tCodecParams& input) const;
+    void ShowAudioInfo(bool bPresent, const tMediaInfo& info);
     // Lists the input's audio tracks in the choice, shown only when there are several.
     void ShowAudioTracks(const InputStream& input);
     // The audio row and the parameter record after the audio of the input changed.
