@@ -4,16 +4,17 @@
 #include "engine/MediaError.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 }
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace {
 // Up to 1080p (and for a size not known), eight threads decode faster than the rest of a
-// conversion goes: more only cost memory. Pictures above this many bytes take one thread a core.
+// conversion goes: more only cost memory. Their threads often wait on the pictures they refer
+// to, so two a core still pay. Pictures above this many bytes take one thread a core.
 constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
 constexpr int kFewThreads = 8;
 
@@ -21,10 +22,11 @@ constexpr int kFewThreads = 8;
 // budget: nine).
 int DecoderThreads(const AVCodecParameters& par)
 {
-    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    // The processors this process may run on (a CPU set or a container may give fewer than the machine has).
+    const int iCores = std::max(av_cpu_count(), 1);
     const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
     if (iPicture <= kManyThreadsPicture)
-        return std::min(iCores, kFewThreads);
+        return std::min(2 * iCores, kFewThreads);
     return std::clamp(static_cast<int>(DecoderPictureBudget::Current() / iPicture), 1, iCores);
 }
 

@@ -6,7 +6,12 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/StreamOracle.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <limits>
@@ -44,15 +49,15 @@ struct BframesStream {
     }
 };
 
-// The threads a decoder of a 4K HEVC 10-bit stream (25 MB a picture) opens with.
-int Threads4k()
+// The threads a decoder of a HEVC stream opens with: 4K 10-bit (25 MB a picture) by default.
+int DecoderThreads(int iWidth = 3840, int iHeight = 2160)
 {
     InputFormatContextPtr pFormat(avformat_alloc_context());
     AVStream* pStream = avformat_new_stream(pFormat.get(), nullptr);
     pStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     pStream->codecpar->codec_id = AV_CODEC_ID_HEVC;
-    pStream->codecpar->width = 3840;
-    pStream->codecpar->height = 2160;
+    pStream->codecpar->width = iWidth;
+    pStream->codecpar->height = iHeight;
     pStream->codecpar->format = AV_PIX_FMT_YUV420P10LE;
     pStream->time_base = AVRational{1, 30};
     StreamDecoder decoder(*pStream, true, kMessages, [](FramePtr) {});
@@ -115,21 +120,35 @@ TEST(StreamDecoder, AnOutputThatThrowsLeavesTheDecoderWorking)
 
 TEST(StreamDecoder, ThreadsOfBigPicturesFollowTheBudgetOfTheOpeningThreadOnly)
 {
-    const int iCores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
-    const int iConversion = Threads4k();
+    const int iCores = std::max(av_cpu_count(), 1);
+    const int iConversion = DecoderThreads();
     EXPECT_EQ(std::min(9, iCores), iConversion);
     {
         const DecoderPictureBudget preview(150.0e6);
-        EXPECT_EQ(std::min(6, iCores), Threads4k());
+        EXPECT_EQ(std::min(6, iCores), DecoderThreads());
         int iOtherThread = 0;
-        std::thread([&] { iOtherThread = Threads4k(); }).join();
+        std::thread([&] { iOtherThread = DecoderThreads(); }).join();
         EXPECT_EQ(iConversion, iOtherThread);
         {
             // Less than one picture still decodes, in one thread.
             const DecoderPictureBudget tiny(1.0e6);
-            EXPECT_EQ(1, Threads4k());
+            EXPECT_EQ(1, DecoderThreads());
         }
-        EXPECT_EQ(std::min(6, iCores), Threads4k());
+        EXPECT_EQ(std::min(6, iCores), DecoderThreads());
     }
-    EXPECT_EQ(iConversion, Threads4k());
+    EXPECT_EQ(iConversion, DecoderThreads());
+}
+
+TEST(StreamDecoder, ThreadsFollowTheProcessorsThisThreadMayRunOn)
+{
+    // Pinned to one processor, as a CPU set or a container may leave a process.
+    std::thread([] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+        EXPECT_EQ(1, DecoderThreads());
+        // Smaller pictures: two threads a processor, as they wait on one another.
+        EXPECT_EQ(2, DecoderThreads(1920, 1080));
+    }).join();
 }
