@@ -7,6 +7,7 @@
 #include "controls/ImageUtils.h"
 #include "controls/RangeBarCtrl.h"
 #include "controls/SelectCropCtrl.h"
+#include "engine/FrameRate.h"
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
 #include "engine/QualityScale.h"
@@ -85,19 +86,25 @@ const int iCifIndex = 2;
 // Tries up to this many preview times, halving the time each go, before giving up on a file.
 const int iMaxFirstPictureAttempts = 100;
 
+// How long a picture stays on screen where the frame rate is not known (25 fps).
+const double dUnknownPictureSeconds = 0.04;
+
 struct tFirstPicture {
     wxImage image; // invalid when no time gave one
     double dTime = 0.0;
 };
 
 // The picture first shown of an input: at dTime, or at half of it, a quarter... when the end of
-// the file holds none.
-tFirstPicture GrabFirstPicture(FrameGrabber* pGrabber, double dTime, wxSize size)
+// the file holds none, and last at the start: times within the first picture all give that one.
+tFirstPicture GrabFirstPicture(FrameGrabber* pGrabber, double dTime, double dPictureSeconds, wxSize size)
 {
     tFirstPicture first;
-    for (int i = 0; i < iMaxFirstPictureAttempts; ++i, dTime *= 0.5)
-        if ((first.image = pGrabber->GrabImage(dTime, size)).IsOk())
+    for (int i = 0; i < iMaxFirstPictureAttempts; ++i, dTime *= 0.5) {
+        if (!(dTime >= dPictureSeconds))
+            dTime = 0.0;
+        if ((first.image = pGrabber->GrabImage(dTime, size)).IsOk() || dTime == 0.0)
             break;
+    }
     first.dTime = dTime;
     return first;
 }
@@ -533,7 +540,8 @@ void MainFrame::OpenInput(const wxString& path)
     // The first picture decodes on a thread of its own while this one works out the output's
     // parameters (the settings pages take a while to build); both are taken once it is there.
     std::future<tFirstPicture> firstPicture =
-        std::async(std::launch::async, GrabFirstPicture, grabber.get(), dDuration * 0.5, previewSize);
+        std::async(std::launch::async, GrabFirstPicture, grabber.get(), dDuration * 0.5,
+                   IsPlausibleFps(info.dFps) ? 1.0 / info.dFps : dUnknownPictureSeconds, previewSize);
     tCodecParams inputParams;
     const tCodecParams params = ParamsForInput(info, probe.IsAudioPresent(), inputParams);
     const tFirstPicture first = firstPicture.get();

@@ -208,13 +208,15 @@ TEST_P(RefusedInputTest, GivesTheMessageAndLeavesNoInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RefusedInputTest,
-                         ::testing::Values("audio_only.m4a", "not_media.mp4", "empty.mp4", "truncated_50.mp4"));
+                         ::testing::Values("audio_only.m4a", "not_media.mp4", "empty.mp4", "truncated_50.mp4",
+                                           "undecodable_video.mp4"));
 
 // Below the message the box says why, and which file.
 TEST_F(InputFileTest, ARefusedInputSaysWhyBelowTheMessage)
 {
     for (const auto& [szFixture, szReason] : {std::pair<const char*, const char*>{"audio_only.m4a", "No video stream"},
-                                              {"not_media.mp4", "Invalid data found when processing input"}}) {
+                                              {"not_media.mp4", "Invalid data found when processing input"},
+                                              {"undecodable_video.mp4", "No picture could be decoded"}}) {
         const std::string path = FixturePath(szFixture);
         DialogScript script;
         script.Then(ChooseFile(path));
