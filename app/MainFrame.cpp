@@ -808,6 +808,9 @@ void MainFrame::OnStart(wxCommandEvent&)
     wxString failure;
     bool bIndexLeftAtEnd = false;
     {
+        // The preview's decoder holds the pictures its threads work on, hundreds of MB at 4K:
+        // it makes way for the conversion's, and a new one takes up the preview after.
+        m_pPreviewGrabber.reset();
         // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
@@ -815,6 +818,8 @@ void MainFrame::OnStart(wxCommandEvent&)
         failure = exporter.GetFailureDetails();
         bIndexLeftAtEnd = exporter.IsIndexLeftAtEnd();
     }
+    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::make_unique<FrameGrabber>(inputPath), this);
+    m_iPreviewRequested = m_iPreviewShown = 0;
 
     switch (iResult) {
     case EXPORT_FAILED:

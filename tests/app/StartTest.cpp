@@ -243,6 +243,24 @@ TEST_F(StartTest, ConvertsTheSelectedRangeAndCropAndHandsTheFileToTheDesktop)
     EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
 }
 
+TEST_F(StartTest, ThePreviewGoesOnAfterAConversion)
+{
+    const std::string path = FixturePath("h264_aac_25.mp4");
+    OpenInput(path);
+    ChooseOutput(TempOutputDir() + "/then preview.3gp");
+    const double dHalf = RangeBar()->GetCurrentTime();
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    ASSERT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+
+    DragCurrentArrowTo(1.0);
+    const double dNow = RangeBar()->GetCurrentTime();
+    ASSERT_NEAR(dNow, 1.0, 0.1);
+    const double dDifference = PreviewDifferenceFrom(*Preview(), path, dNow);
+    EXPECT_LT(dDifference, 12.0);
+    EXPECT_LT(dDifference * 2, PreviewDifferenceFrom(*Preview(), path, dHalf));
+}
+
 TEST_F(StartTest, AnsweringCancelToTheQuestionLeavesTheFileAlone)
 {
     const std::string output = TempOutputDir() + "/whole.3gp";
