@@ -809,8 +809,10 @@ void MainFrame::OnStart(wxCommandEvent&)
     bool bIndexLeftAtEnd = false;
     {
         // The preview's decoder holds the pictures its threads work on, hundreds of MB at 4K:
-        // it makes way for the conversion's, and a new one takes up the preview after.
-        m_pPreviewGrabber.reset();
+        // it makes way for the conversion's, and a new one takes up the preview after. Freeing
+        // them takes a while, which the window does not wait for.
+        const std::future<void> released = std::async(
+            std::launch::async, [grabber = std::move(m_pPreviewGrabber)]() mutable { grabber.reset(); });
         // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);
@@ -818,7 +820,7 @@ void MainFrame::OnStart(wxCommandEvent&)
         failure = exporter.GetFailureDetails();
         bIndexLeftAtEnd = exporter.IsIndexLeftAtEnd();
     }
-    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::make_unique<FrameGrabber>(inputPath), this);
+    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(inputPath, this);
     m_iPreviewRequested = m_iPreviewShown = 0;
 
     switch (iResult) {

@@ -17,6 +17,11 @@ BackgroundGrabber::BackgroundGrabber(std::unique_ptr<FrameGrabber> grabber, wxEv
 {
 }
 
+BackgroundGrabber::BackgroundGrabber(const wxString& fileName, wxEvtHandler* pSink)
+    : m_iId(++s_iLastGrabberId), m_FileName(fileName), m_pSink(pSink), m_Thread([this] { Run(); })
+{
+}
+
 BackgroundGrabber::~BackgroundGrabber()
 {
     {
@@ -42,6 +47,8 @@ int BackgroundGrabber::Request(double seconds, const wxSize& size)
 
 void BackgroundGrabber::Run()
 {
+    if (!m_pGrabber)
+        m_pGrabber = std::make_unique<FrameGrabber>(m_FileName);
     while (true) {
         double dSeconds = 0.0;
         wxSize size;

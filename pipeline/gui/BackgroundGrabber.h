@@ -4,6 +4,7 @@
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 #include <condition_variable>
 #include <memory>
@@ -19,6 +20,9 @@ wxDECLARE_EVENT(EVT_PICTURE_GRABBED, wxThreadEvent);
 class BackgroundGrabber {
 public:
     BackgroundGrabber(std::unique_ptr<FrameGrabber> grabber, wxEvtHandler* pSink);
+    // Opens the file on its own thread, before its first grab: opening a 4K file takes the
+    // time of a picture or two.
+    BackgroundGrabber(const wxString& fileName, wxEvtHandler* pSink);
     // Waits for the grab under way; results not yet handled by the sink stay queued there.
     ~BackgroundGrabber();
     BackgroundGrabber(const BackgroundGrabber&) = delete;
@@ -37,6 +41,7 @@ private:
 
     const int m_iId;
     std::unique_ptr<FrameGrabber> m_pGrabber;
+    const wxString m_FileName; // to open m_pGrabber from when it comes without one
     wxEvtHandler* m_pSink;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;

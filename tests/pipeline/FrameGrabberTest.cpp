@@ -172,32 +172,38 @@ TEST(FrameGrabber, LaterTimesGiveThePicturesOfAFreshGrab)
 }
 
 // Requests made faster than pictures come: the ones still waiting give way to the latest,
-// whose picture comes last and is that of a plain grab.
+// whose picture comes last and is that of a plain grab. The same when the grabber opens the
+// file on its own thread.
 TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
 {
     const std::string path = FixturePath("h264_gops.mp4");
-    wxEvtHandler sink;
-    std::vector<std::pair<int, wxImage>> results;
-    sink.Bind(EVT_PICTURE_GRABBED,
-              [&results](wxThreadEvent& event) { results.emplace_back(event.GetInt(), event.GetPayload<wxImage>()); });
-    int iLast = 0;
-    {
-        BackgroundGrabber grabber(std::make_unique<FrameGrabber>(path), &sink);
-        for (int i = 1; i <= 40; ++i)
-            iLast = grabber.Request(0.2 * i);
-        for (int i = 0; i < 500 && (results.empty() || results.back().first != iLast); ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxMilliSleep(10);
-        }
-    }
-    ASSERT_FALSE(results.empty());
-    EXPECT_EQ(iLast, results.back().first);
-    EXPECT_LT(results.size(), 40u);
-    for (size_t i = 1; i < results.size(); ++i)
-        EXPECT_LT(results[i - 1].first, results[i].first);
     const wxBitmap expected = FrameGrabber(path).GrabFrame(8.0);
-    ASSERT_TRUE(expected.IsOk() && results.back().second.IsOk());
-    EXPECT_EQ(Pixels(expected), Pixels(wxBitmap(results.back().second)));
+    ASSERT_TRUE(expected.IsOk());
+    for (const bool bOpensFile : {false, true}) {
+        wxEvtHandler sink;
+        std::vector<std::pair<int, wxImage>> results;
+        sink.Bind(EVT_PICTURE_GRABBED, [&results](wxThreadEvent& event) {
+            results.emplace_back(event.GetInt(), event.GetPayload<wxImage>());
+        });
+        int iLast = 0;
+        {
+            BackgroundGrabber grabber = bOpensFile ? BackgroundGrabber(wxString(path), &sink)
+                                                   : BackgroundGrabber(std::make_unique<FrameGrabber>(path), &sink);
+            for (int i = 1; i <= 40; ++i)
+                iLast = grabber.Request(0.2 * i);
+            for (int i = 0; i < 500 && (results.empty() || results.back().first != iLast); ++i) {
+                wxTheApp->ProcessPendingEvents();
+                wxMilliSleep(10);
+            }
+        }
+        ASSERT_FALSE(results.empty()) << bOpensFile;
+        EXPECT_EQ(iLast, results.back().first) << bOpensFile;
+        EXPECT_LT(results.size(), 40u) << bOpensFile;
+        for (size_t i = 1; i < results.size(); ++i)
+            EXPECT_LT(results[i - 1].first, results[i].first) << bOpensFile;
+        ASSERT_TRUE(results.back().second.IsOk()) << bOpensFile;
+        EXPECT_EQ(Pixels(expected), Pixels(wxBitmap(results.back().second))) << bOpensFile;
+    }
 }
 
 TEST(FrameGrabber, NonZeroStartTimeCountsFromTheStartOfTheMedia)
