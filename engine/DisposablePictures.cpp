@@ -15,6 +15,9 @@ constexpr int kSps = 33;
 constexpr int kAccessUnitDelimiter = 35;
 constexpr int kFiller = 38;
 constexpr int kSuffixSei = 40; // about its own picture only (hashes, user data)
+// Reserved and unspecified types from here on, which decoders ignore: Dolby Vision's metadata
+// of each picture comes in type 62, for one.
+constexpr int kFirstIgnored = 41;
 constexpr int kHvccHeader = 22;
 
 int NalType(const uint8_t* nal) { return (nal[0] >> 1) & 0x3F; }
@@ -156,7 +159,8 @@ bool DisposablePictures::IsDisposableHevc(const uint8_t* data, int size) const
         const int iType = hevc::NalType(nal);
         if (iType <= hevc::kLastSubLayerNonReference && iType % 2 == 0 && hevc::TemporalId(nal) == m_iTopTemporalId)
             ++iSlices;
-        else if (iType != hevc::kAccessUnitDelimiter && iType != hevc::kFiller && iType != hevc::kSuffixSei)
+        else if (iType != hevc::kAccessUnitDelimiter && iType != hevc::kFiller && iType != hevc::kSuffixSei &&
+                 iType < hevc::kFirstIgnored)
             return false;
         return true;
     });

@@ -143,7 +143,8 @@ TEST(DisposablePictures, MalformedOrReferencedPacketsAreNever)
     EXPECT_FALSE(h264AnnexB.IsDisposable(withPps, sizeof withPps));
 
     // HEVC, SPS of two sub-layers: only the upper layer's non-reference pictures (TSA_N at 1);
-    // a TRAIL_N of the lower layer may serve the upper one. A prefix SEI keeps the packet.
+    // a TRAIL_N of the lower layer may serve the upper one. A prefix SEI keeps the packet; what
+    // decoders ignore (Dolby Vision's type 62) does not.
     const uint8_t twoLayers[] = {0, 0, 1, 0x42, 0x01, 0x02, 0x01};
     const DisposablePictures hevc(AV_CODEC_ID_HEVC, twoLayers, sizeof twoLayers);
     const uint8_t upperTsaN[] = {0, 0, 1, 0x04, 0x02, 0xAF};
@@ -151,11 +152,13 @@ TEST(DisposablePictures, MalformedOrReferencedPacketsAreNever)
     const uint8_t lowerTrailR[] = {0, 0, 1, 0x02, 0x01, 0xAF};
     const uint8_t withPrefixSei[] = {0, 0, 1, 0x4E, 0x01, 0x05, 0, 0, 1, 0x04, 0x02, 0xAF};
     const uint8_t withSuffixSei[] = {0, 0, 1, 0x04, 0x02, 0xAF, 0, 0, 1, 0x50, 0x01, 0x84};
+    const uint8_t withDolbyVisionRpu[] = {0, 0, 1, 0x04, 0x02, 0xAF, 0, 0, 1, 0x7C, 0x01, 0x08};
     EXPECT_TRUE(hevc.IsDisposable(upperTsaN, sizeof upperTsaN));
     EXPECT_FALSE(hevc.IsDisposable(lowerTrailN, sizeof lowerTrailN));
     EXPECT_FALSE(hevc.IsDisposable(lowerTrailR, sizeof lowerTrailR));
     EXPECT_FALSE(hevc.IsDisposable(withPrefixSei, sizeof withPrefixSei));
     EXPECT_TRUE(hevc.IsDisposable(withSuffixSei, sizeof withSuffixSei));
+    EXPECT_TRUE(hevc.IsDisposable(withDolbyVisionRpu, sizeof withDolbyVisionRpu));
     // Without a parameter set to tell the layers, nothing is.
     const DisposablePictures hevcUnknown(AV_CODEC_ID_HEVC, nullptr, 0);
     EXPECT_FALSE(hevcUnknown.IsDisposable(upperTsaN, sizeof upperTsaN));
