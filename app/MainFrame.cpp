@@ -811,8 +811,8 @@ void MainFrame::OnStart(wxCommandEvent&)
         // The preview's decoder holds the pictures its threads work on, hundreds of MB at 4K:
         // it makes way for the conversion's, and a new one takes up the preview after. Freeing
         // them takes a while, which the window does not wait for.
-        const std::future<void> released = std::async(
-            std::launch::async, [grabber = std::move(m_pPreviewGrabber)]() mutable { grabber.reset(); });
+        const std::future<void> released =
+            std::async(std::launch::async, [grabber = std::move(m_pPreviewGrabber)]() mutable { grabber.reset(); });
         // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);

@@ -20,10 +20,19 @@ constexpr int kSuffixSei = 40; // about its own picture only (hashes, user data)
 constexpr int kFirstIgnored = 41;
 constexpr int kHvccHeader = 22;
 
-int NalType(const uint8_t* nal) { return (nal[0] >> 1) & 0x3F; }
-int TemporalId(const uint8_t* nal) { return (nal[1] & 0x07) - 1; }
+int NalType(const uint8_t* nal)
+{
+    return (nal[0] >> 1) & 0x3F;
+}
+int TemporalId(const uint8_t* nal)
+{
+    return (nal[1] & 0x07) - 1;
+}
 // sps_max_sub_layers_minus1, in the first byte after the SPS's two header bytes.
-int SpsTopTemporalId(const uint8_t* nal, int size) { return size >= 3 ? (nal[2] >> 1) & 0x07 : -1; }
+int SpsTopTemporalId(const uint8_t* nal, int size)
+{
+    return size >= 3 ? (nal[2] >> 1) & 0x07 : -1;
+}
 } // namespace hevc
 
 // The next NAL unit's header offset and end, from `offset`; false when there is none or the
@@ -60,8 +69,7 @@ bool NextNalUnit(const uint8_t* data, int size, int nalLengthSize, int& offset, 
 
 // Calls unit(nal, size) for each NAL unit while it returns true; whether the walk covered the
 // whole packet (a malformed length stops it early).
-template <typename Unit>
-bool ForEachNalUnit(const uint8_t* data, int size, int nalLengthSize, Unit unit)
+template <typename Unit> bool ForEachNalUnit(const uint8_t* data, int size, int nalLengthSize, Unit unit)
 {
     int offset = 0;
     int end = 0;
@@ -107,8 +115,7 @@ int HevcTopTemporalId(const uint8_t* extradata, int size, bool bHvcc)
 }
 } // namespace
 
-DisposablePictures::DisposablePictures(AVCodecID codec, const uint8_t* extradata, int size)
-    : m_eCodec(codec)
+DisposablePictures::DisposablePictures(AVCodecID codec, const uint8_t* extradata, int size) : m_eCodec(codec)
 {
     if (!extradata)
         size = 0;

@@ -35,6 +35,7 @@ struct tDecodedStream {
     std::map<int64_t, unsigned long> pictures; // checksum of each picture by its time
     long lDisposable = 0; // packets found disposable
     int iNalLengthSize = -1;
+    AVCodecID eCodec = AV_CODEC_ID_NONE;
 };
 
 unsigned long PictureChecksum(const AVFrame& frame)
@@ -68,6 +69,7 @@ tDecodedStream DecodeStream(const std::string& path, bool bLeaveOut)
     const AVCodecParameters& params = *pRaw->streams[iVideo]->codecpar;
     const DisposablePictures disposable(params.codec_id, params.extradata, params.extradata_size);
     result.iNalLengthSize = disposable.NalLengthSize();
+    result.eCodec = params.codec_id;
     CodecContextPtr pCodec(avcodec_alloc_context3(avcodec_find_decoder(params.codec_id)));
     avcodec_parameters_to_context(pCodec.get(), &params);
     pCodec->thread_count = 1;
@@ -101,7 +103,7 @@ TEST(DisposablePictures, LeavingThemOutChangesNoOtherPicture)
     // H.264 and HEVC; length-prefixed units (MP4, Matroska) and start codes (MPEG-TS); from the
     // ffmpeg CLI and from GStreamer; HEVC in one and in two temporal sub-layers.
     const std::vector<std::pair<const char*, int>> fixtures = {
-        {"h264_aac_25.mp4", 4}, {"h264_gops.mp4", 4},    {"h264_vorbis.mkv", 4},  {"size_change.ts", 0},
+        {"h264_aac_25.mp4", 4},  {"h264_gops.mp4", 4},  {"h264_vorbis.mkv", 4}, {"size_change.ts", 0},
         {"gst_h264_aac.mp4", 4}, {"hevc_10bit.mp4", 4}, {"gst_hdr_hlg.mkv", 4}, {"hevc_sublayers.ts", 0}};
     for (const auto& [szName, iLengthSize] : fixtures) {
         const std::string path = FixturePath(szName);
@@ -115,7 +117,7 @@ TEST(DisposablePictures, LeavingThemOutChangesNoOtherPicture)
             EXPECT_EQ(all.pictures.at(iTime), ulSum) << szName << " at " << iTime;
         }
         // H.264: the very pictures its decoder leaves out when told to.
-        if (std::string(szName).find("h264") != std::string::npos || std::string(szName) == "size_change.ts") {
+        if (all.eCodec == AV_CODEC_ID_H264) {
             EXPECT_EQ(CountDecodedPictures(path, false) - CountDecodedPictures(path, true), all.lDisposable) << szName;
         }
     }
