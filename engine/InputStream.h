@@ -146,6 +146,11 @@ private:
     bool IsNextPictureAfter(const AVFrame& picture, double time);
     AVDiscard VideoDiscardFor(const AVPacket& packet);
     bool IsNeverShown(const AVPacket& packet);
+    // Where the packets tell it: from when until when the packet's picture is on screen.
+    bool FindTimeOnScreen(const AVPacket& packet, double& dStart, double& dEnd);
+    // The packet's picture is off the screen again before `time` (a seek's leave-out); dStart:
+    // from when it was to show, at the latest.
+    bool IsOffScreenBefore(const AVPacket& packet, double time, double& dStart);
     bool IsSampledWithin(double from, double to) const;
     bool FindNextPresentation(int64_t iPts, int64_t& iNext, bool& bEarlier);
     void RememberSentPicture(const AVPacket& packet);
@@ -189,10 +194,13 @@ private:
     // Packet times of the file's audio and video streams, watched for clock jumps.
     TimestampJumps m_AudioJumps;
     TimestampJumps m_VideoJumps;
-    // While an accurate seek discards pictures: packets shown before this time (stream time
-    // base) may leave out their non-reference pictures; AV_NOPTS_VALUE when all are decoded.
-    int64_t m_iLeaveOutBefore = AV_NOPTS_VALUE;
-    bool m_bLeftOut = false; // a packet was sent that may have left its picture out
+    // While an accurate seek discards pictures: the time sought, NaN when all are decoded.
+    // Pictures off the screen again before it may be left out (those no other refers to); where
+    // the packets cannot tell how long a picture stays, those from before the margin's start.
+    double m_dLeaveOutBefore = std::numeric_limits<double>::quiet_NaN();
+    double m_dLeaveOutMarginStart = 0.0;
+    // The latest time a picture that may have been left out was to show from (-inf: none).
+    double m_dLeftOutUntil = -std::numeric_limits<double>::infinity();
     DisposablePictures m_DisposablePictures;
     // The times pictures are taken at (see ShowOnlyAt); a step of 0 takes every picture.
     double m_dSampleFirst = 0.0;

@@ -158,37 +158,40 @@ bool InputStream::SeekAccurate(double time)
 
 bool InputStream::CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst)
 {
-    // Pictures well before the time are discarded anyway: those no other picture refers to
-    // need not be decoded at all, from the first after the seek on. The margin covers
-    // timestamps the decoder corrects.
+    // Pictures passed over before the time are discarded anyway: those no other picture refers
+    // to need not be decoded at all, from the first after the seek on. Where the packets cannot
+    // tell how long a picture stays, only those well before; the margin covers timestamps the
+    // decoder corrects.
     const auto correct = [&] { return (!bSeekFirst || SeekVideoNotAfter(time)) && CorrectVideoAfterSeek(time); };
-    const double dMargin = std::max(0.25, m_Info.dFps > 0.0 ? 4.0 / m_Info.dFps : 0.0);
-    int64_t iBefore = 0;
-    if (!ToStreamTimestamp(time - dMargin, m_pFormatContext->streams[m_iVideoStream]->time_base, iBefore))
+    if (!std::isfinite(time))
         return correct();
     // Whatever leaves the correction, later decoding gets every picture.
     struct LeaveOutScope {
-        int64_t& iBefore;
-        ~LeaveOutScope() { iBefore = AV_NOPTS_VALUE; }
+        double& dBefore;
+        ~LeaveOutScope() { dBefore = std::numeric_limits<double>::quiet_NaN(); }
     };
     bool bCorrected = false;
     {
-        m_iLeaveOutBefore = iBefore;
-        LeaveOutScope scope{m_iLeaveOutBefore};
-        m_bLeftOut = false;
+        m_dLeaveOutBefore = time;
+        m_dLeaveOutMarginStart = time - std::max(0.25, m_Info.dFps > 0.0 ? 4.0 / m_Info.dFps : 0.0);
+        m_dLeftOutUntil = -std::numeric_limits<double>::infinity();
+        LeaveOutScope scope{m_dLeaveOutBefore};
         bCorrected = correct();
     }
-    // The picture found lies where pictures were left out: one of those may be the right one.
-    if (!bCorrected || !m_bLeftOut || m_dVideoPosition >= time - dMargin)
+    // A picture left out was to show after the one found: it may have been the right one.
+    if (!bCorrected || m_dVideoPosition >= m_dLeftOutUntil)
         return bCorrected;
     return SeekVideoNotAfter(time) && CorrectVideoAfterSeek(time);
 }
 
 AVDiscard InputStream::VideoDiscardFor(const AVPacket& packet)
 {
-    if (m_iLeaveOutBefore != AV_NOPTS_VALUE && packet.pts != AV_NOPTS_VALUE && packet.pts < m_iLeaveOutBefore) {
-        m_bLeftOut = true;
-        return AVDISCARD_NONREF;
+    if (!std::isnan(m_dLeaveOutBefore)) {
+        double dStart = 0.0;
+        if (IsOffScreenBefore(packet, m_dLeaveOutBefore, dStart)) {
+            m_dLeftOutUntil = std::max(m_dLeftOutUntil, dStart);
+            return AVDISCARD_NONREF;
+        }
     }
     return IsNeverShown(packet) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
 }

@@ -1,5 +1,6 @@
 // Leaving out what the caller never shows: pictures on screen at none of the times it takes
-// pictures at, and the filtering a much smaller picture cannot show.
+// pictures at or gone before the time sought, and the filtering a much smaller picture cannot
+// show.
 #include "engine/InputStream.h"
 
 #include "engine/FrameRate.h"
@@ -77,10 +78,10 @@ bool InputStream::FindNextPresentation(int64_t iPts, int64_t& iNext, bool& bEarl
     }
 }
 
-bool InputStream::IsNeverShown(const AVPacket& packet)
+bool InputStream::FindTimeOnScreen(const AVPacket& packet, double& dStart, double& dEnd)
 {
-    if (m_dSampleStep <= 0.0 || m_bUntimedVideo || packet.pts == AV_NOPTS_VALUE || !IsPlausibleFps(m_Info.dFps) ||
-        IsDiscontinuousFormat() || m_dVideoOffset != 0.0)
+    if (m_bUntimedVideo || packet.pts == AV_NOPTS_VALUE || !IsPlausibleFps(m_Info.dFps) || IsDiscontinuousFormat() ||
+        m_dVideoOffset != 0.0)
         return false;
     int64_t iNext = 0;
     bool bEarlier = false;
@@ -88,11 +89,31 @@ bool InputStream::IsNeverShown(const AVPacket& packet)
     if (!FindNextPresentation(packet.pts, iNext, bEarlier) || !bEarlier)
         return false;
     // On screen from its time until the next picture's, or for as long as it says when longer.
-    const double dStart = StreamTime(m_iVideoStream, packet.pts);
+    dStart = StreamTime(m_iVideoStream, packet.pts);
     const double dLength =
         std::max(packet.duration > 0 ? StreamTime(m_iVideoStream, packet.duration) : 0.0, 1.0 / m_Info.dFps);
-    const double dEnd = std::max(StreamTime(m_iVideoStream, iNext), dStart + dLength);
-    return !IsSampledWithin(dStart - GetVideoSameTime() - kRounding, dEnd - GetVideoSameTime() + kRounding);
+    dEnd = std::max(StreamTime(m_iVideoStream, iNext), dStart + dLength);
+    return true;
+}
+
+bool InputStream::IsNeverShown(const AVPacket& packet)
+{
+    double dStart = 0.0;
+    double dEnd = 0.0;
+    return m_dSampleStep > 0.0 && FindTimeOnScreen(packet, dStart, dEnd) &&
+        !IsSampledWithin(dStart - GetVideoSameTime() - kRounding, dEnd - GetVideoSameTime() + kRounding);
+}
+
+bool InputStream::IsOffScreenBefore(const AVPacket& packet, double time, double& dStart)
+{
+    double dEnd = 0.0;
+    if (FindTimeOnScreen(packet, dStart, dEnd))
+        return dEnd < time + GetVideoSameTime() - kRounding;
+    if (packet.pts == AV_NOPTS_VALUE || StreamTime(m_iVideoStream, packet.pts) >= m_dLeaveOutMarginStart)
+        return false;
+    // Whatever is left out here, the picture found must come after the margin's start.
+    dStart = m_dLeaveOutMarginStart;
+    return true;
 }
 
 void InputStream::RememberSentPicture(const AVPacket& packet)

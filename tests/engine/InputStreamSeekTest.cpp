@@ -90,13 +90,23 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePictureOnScreenAtTheTime)
 
 TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
 {
-    // B-frames that are and are not references, one long or several key-frame intervals.
+    // B-frames that are and are not references, one long or several key-frame intervals; H.264
+    // and HEVC from the ffmpeg CLI and GStreamer, a variable frame rate.
     // Right after a key frame, just before and on one, far into an interval, past the end.
     const std::vector<double> targets = {0.3, 2.96, 3.0, 5.5, 8.2, 4.1, 50.0};
+    // Within a second: just after pictures no other refers to, between them, on a reference.
+    const std::vector<double> shortTargets = {0.3, 0.5, 0.77, 0.12, 0.6, 0.96};
     const struct {
         const char* szName;
+        const std::vector<double>& targets;
         size_t iTargets; // how many of the targets the file can be positioned at
-    } files[] = {{"h264_aac_25.mp4", targets.size()}, {"h264_gops.mp4", targets.size()}, {"mpeg2_mp2.ts", 3}};
+    } files[] = {{"h264_aac_25.mp4", targets, targets.size()},
+                 {"h264_gops.mp4", targets, targets.size()},
+                 {"mpeg2_mp2.ts", targets, 3},
+                 {"vfr_phone.mkv", targets, 3},
+                 {"gst_h264_aac.mp4", targets, 3},
+                 {"hevc_10bit.mp4", shortTargets, shortTargets.size()},
+                 {"gst_hdr_hlg.mkv", shortTargets, shortTargets.size()}};
     for (const auto& file : files) {
         const char* szName = file.szName;
         const std::string path = FixturePath(szName);
@@ -105,7 +115,7 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
         ASSERT_EQ(times.size(), sums.size()) << szName;
         InputStream input(path.c_str(), true, false);
         for (size_t i = 0; i < file.iTargets; ++i) {
-            const double t = targets[i] + input.GetStartTime();
+            const double t = file.targets[i] + input.GetStartTime();
             ASSERT_TRUE(input.SeekAccurate(t)) << szName << " " << t;
             FramePtr frame;
             while (!frame && !input.IsVideoEnded())
