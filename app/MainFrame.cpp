@@ -15,6 +15,7 @@
 #include "pipeline/gui/BackgroundGrabber.h"
 #include "pipeline/gui/Exporter.h"
 #include "pipeline/gui/FrameGrabber.h"
+#include "pipeline/gui/OpeningGrabber.h"
 #include "settings/CodecPropsDlg.h"
 #include "utils/Utilities.h"
 
@@ -83,31 +84,8 @@ const int iRecentFiles = 8;
 // CIF in the 3GP size tables: the largest size phones play.
 const int iCifIndex = 2;
 
-// Tries up to this many preview times, halving the time each go, before giving up on a file.
-const int iMaxFirstPictureAttempts = 100;
-
 // How long a picture stays on screen where the frame rate is not known (25 fps).
 const double dUnknownPictureSeconds = 0.04;
-
-struct tFirstPicture {
-    wxImage image; // invalid when no time gave one
-    double dTime = 0.0;
-};
-
-// The picture first shown of an input: at dTime, or at half of it, a quarter... when the end of
-// the file holds none, and last at the start: times within the first picture all give that one.
-tFirstPicture GrabFirstPicture(FrameGrabber* pGrabber, double dTime, double dPictureSeconds, wxSize size)
-{
-    tFirstPicture first;
-    for (int i = 0; i < iMaxFirstPictureAttempts; ++i, dTime *= 0.5) {
-        if (!(dTime >= dPictureSeconds))
-            dTime = 0.0;
-        if ((first.image = pGrabber->GrabImage(dTime, size)).IsOk() || dTime == 0.0)
-            break;
-    }
-    first.dTime = dTime;
-    return first;
-}
 
 void WithAudio(tCodecParams& params, bool bPresent, const tMediaInfo& info)
 {
@@ -191,6 +169,17 @@ const char* PictureFitName(enumPictureFit fit)
 }
 } // namespace
 
+// An input being opened: what the window takes once its first picture is there.
+struct MainFrame::tOpening {
+    wxString path;
+    std::unique_ptr<InputStream> probe;
+    wxSize pictureSize;
+    wxSize previewSize;
+    tCodecParams params;
+    tCodecParams inputParams;
+    std::unique_ptr<OpeningGrabber> grabber;
+};
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_BUTTON(ID_SELECT_INPUT_FILE, MainFrame::OnSelectInputFile)
@@ -249,6 +238,7 @@ MainFrame::MainFrame()
     SetMinSize(wxSize(870, 620));
     SetSize(870, 620);
     Bind(EVT_PICTURE_GRABBED, &MainFrame::OnPictureGrabbed, this);
+    Bind(EVT_FIRST_PICTURE_GRABBED, &MainFrame::OnFirstPictureGrabbed, this);
 
     UpdateOutFormatCaption();
 }
@@ -392,6 +382,7 @@ void MainFrame::CreateMenus()
 
 void MainFrame::ShowNoInput()
 {
+    m_pOpening.reset();
     m_pSelectCropCtrl->SetImage(StartPicture());
     m_pSelectCropCtrl->DisableScaleToFit();
     m_pSelectCropCtrl->DisableCrop();
@@ -489,16 +480,18 @@ bool MainFrame::OpenInputFile(const wxString& path)
     try {
         OpenInput(path);
     } catch (const std::exception& error) {
-        ShowNoInput();
-        ShowError(szCantOpenInput, wxString::FromUTF8(ErrorDetails(error)));
-        CodecPropsDlg::DoParamsValidation(m_CodecParams);
-        UpdateOutFormatCaption();
+        RefuseInput(error);
         return false;
     }
-    ShowPath(m_pInputFileText, path);
-    SetTitle(wxFileName(path).GetFullName() + " - " + szProductName);
-    TakeInput(path);
     return true;
+}
+
+void MainFrame::RefuseInput(const std::exception& error)
+{
+    ShowNoInput();
+    ShowError(szCantOpenInput, wxString::FromUTF8(ErrorDetails(error)));
+    CodecPropsDlg::DoParamsValidation(m_CodecParams);
+    UpdateOutFormatCaption();
 }
 
 void MainFrame::TakeInput(const wxString& path)
@@ -523,46 +516,90 @@ void MainFrame::NameOutputAfter(const wxString& inputPath)
 
 void MainFrame::OpenInput(const wxString& path)
 {
-    m_pPreviewGrabber.reset();
-    m_iPreviewRequested = m_iPreviewShown = 0;
-    auto grabber = std::make_unique<FrameGrabber>(path);
+    // The input before and an opening under way make way for this one.
+    m_pOpening.reset();
+    const std::future<void> released = ReleasePreviewGrabber();
     const std::string probePath(path.mb_str(wxConvUTF8));
-    InputStream probe(probePath.c_str(), false, false);
-    if (!probe.IsVideoPresent())
-        throw MediaError("Video not present", probe.GetVideoProblem(), probePath);
+    auto probe = std::make_unique<InputStream>(probePath.c_str(), false, false);
+    if (!probe->IsVideoPresent())
+        throw MediaError("Video not present", probe->GetVideoProblem(), probePath);
+
+    auto opening = std::make_unique<tOpening>();
+    const tMediaInfo info = probe->GetInfo();
+    opening->path = path;
+    opening->pictureSize = wxSize(info.iWidth, info.iHeight);
+    opening->previewSize = m_pSelectCropCtrl->CalcFitSize(opening->pictureSize);
+    // The first picture decodes on a thread of its own while this one works out the output's
+    // parameters (the settings pages take a while to build); all is taken once it is there.
+    opening->grabber = std::make_unique<OpeningGrabber>(
+        path, probe->GetDuration() * 0.5, IsPlausibleFps(info.dFps) ? 1.0 / info.dFps : dUnknownPictureSeconds,
+        opening->previewSize, this);
+    opening->params = ParamsForInput(info, probe->IsAudioPresent(), opening->inputParams);
+    opening->probe = std::move(probe);
+    m_pOpening = std::move(opening);
+}
+
+void MainFrame::OnFirstPictureGrabbed(wxThreadEvent& event)
+{
+    // Late results of an opening given up since are not this one's.
+    if (m_pOpening && event.GetId() == m_pOpening->grabber->Id())
+        FinishOpening();
+}
+
+void MainFrame::FinishOpening()
+{
+    if (!m_pOpening)
+        return;
+    const std::unique_ptr<tOpening> opening = std::move(m_pOpening);
+    try {
+        TakeOpenedInput(*opening);
+    } catch (const std::exception& error) {
+        RefuseInput(error);
+    }
+}
+
+void MainFrame::TakeOpenedInput(tOpening& opening)
+{
+    const tFirstPicture first = opening.grabber->TakePicture();
+    const InputStream& probe = *opening.probe;
+    if (!first.image.IsOk())
+        throw MediaError("Video is broken", "No picture could be decoded",
+                         std::string(opening.path.mb_str(wxConvUTF8)));
 
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
-    const tMediaInfo info = probe.GetInfo();
-    const wxSize pictureSize(info.iWidth, info.iHeight);
-    const double dDuration = probe.GetDuration();
-    const wxSize previewSize = m_pSelectCropCtrl->CalcFitSize(pictureSize);
-    // The first picture decodes on a thread of its own while this one works out the output's
-    // parameters (the settings pages take a while to build); both are taken once it is there.
-    std::future<tFirstPicture> firstPicture =
-        std::async(std::launch::async, GrabFirstPicture, grabber.get(), dDuration * 0.5,
-                   IsPlausibleFps(info.dFps) ? 1.0 / info.dFps : dUnknownPictureSeconds, previewSize);
-    tCodecParams inputParams;
-    const tCodecParams params = ParamsForInput(info, probe.IsAudioPresent(), inputParams);
-    const tFirstPicture first = firstPicture.get();
-    if (!first.image.IsOk())
-        throw MediaError("Video is broken", "No picture could be decoded", probePath);
-
-    m_InputPictureSize = pictureSize;
-    m_PreviewSize = previewSize;
+    m_InputPictureSize = opening.pictureSize;
+    m_PreviewSize = opening.previewSize;
     m_dPreviewTime = first.dTime;
     m_pSelectCropCtrl->SetImage(wxBitmap(first.image), m_InputPictureSize);
-    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(std::move(grabber), this);
+    m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(opening.grabber->TakeGrabber(), this);
+    m_iPreviewRequested = m_iPreviewShown = 0;
 
-    m_CodecParams = params;
-    m_InputParams = inputParams;
+    m_CodecParams = opening.params;
+    m_InputParams = opening.inputParams;
+    const tMediaInfo info = probe.GetInfo();
     ShowAudioInfo(probe.IsAudioPresent(), info);
     ShowAudioTracks(probe);
+    const double dDuration = probe.GetDuration();
     m_pVideoInfoText->SetLabel(wxString::Format("%ix%i, %i fps\n%.2lf sec%s", info.iWidth, info.iHeight,
                                                 static_cast<int>(info.dFps), dDuration,
                                                 probe.IsCutShort() ? " (file cut short)" : ""));
     m_pRangeBarCtrl->SetMediaTime(dDuration);
     UpdateOutFormatCaption();
+    ShowPath(m_pInputFileText, opening.path);
+    SetTitle(wxFileName(opening.path).GetFullName() + " - " + szProductName);
+    TakeInput(opening.path);
+    // The window may have changed size while the picture was made.
+    if (m_pSelectCropCtrl->CalcFitSize(m_InputPictureSize) != m_PreviewSize)
+        RequestPreview(m_dPreviewTime);
+}
+
+std::future<void> MainFrame::ReleasePreviewGrabber()
+{
+    // The preview's decoder holds the pictures its threads work on, hundreds of MB at 4K.
+    // Freeing them takes a while, which the window does not wait for.
+    m_iPreviewRequested = m_iPreviewShown = 0;
+    return std::async(std::launch::async, [grabber = std::move(m_pPreviewGrabber)]() mutable { grabber.reset(); });
 }
 
 tCodecParams MainFrame::ParamsForInput(const tMediaInfo& info, bool bAudio, tCodecParams& input) const
@@ -693,6 +730,7 @@ void MainFrame::OnZoomOutRangeBar(wxCommandEvent&)
 
 void MainFrame::OnSelectOutputFile(wxCommandEvent&)
 {
+    FinishOpening();
     const wxString ext = GetFileExtFromCodecID(m_CodecParams.eOutputCodec);
     const wxString filter = ext + " files (*." + ext + ")|*." + ext + "|All files (*.*)|*.*";
     const wxString current = m_pOutputFileText->GetValue();
@@ -711,6 +749,7 @@ void MainFrame::OnSelectOutputFile(wxCommandEvent&)
 
 void MainFrame::OnChangeCodecSettings(wxCommandEvent&)
 {
+    FinishOpening();
     CodecPropsDlg dialog(m_CodecParams, true, this, 0, "Select codec parameters", wxDefaultPosition, wxDefaultSize,
                          wxDEFAULT_DIALOG_STYLE, "CodecPropsDlg");
     if (m_InputParams)
@@ -776,6 +815,8 @@ wxRect MainFrame::GetConversionCropRect() const
 
 void MainFrame::OnStart(wxCommandEvent&)
 {
+    // On the input being opened, once it is there.
+    FinishOpening();
     const wxString inputPath = m_pInputFileText->GetValue();
     const wxString outputPath = m_pOutputFileText->GetValue();
     if (inputPath.empty()) {
@@ -808,11 +849,8 @@ void MainFrame::OnStart(wxCommandEvent&)
     wxString failure;
     bool bIndexLeftAtEnd = false;
     {
-        // The preview's decoder holds the pictures its threads work on, hundreds of MB at 4K:
-        // it makes way for the conversion's, and a new one takes up the preview after. Freeing
-        // them takes a while, which the window does not wait for.
-        const std::future<void> released =
-            std::async(std::launch::async, [grabber = std::move(m_pPreviewGrabber)]() mutable { grabber.reset(); });
+        // The preview's decoder makes way for the conversion's; a new one takes up the preview after.
+        const std::future<void> released = ReleasePreviewGrabber();
         // Start finishes the output file before anything is reported.
         Exporter exporter(this, inputPath, outputPath, params, GetConversionCropRect(), dStartTime, dEndTime,
                           m_iAudioTrack);

@@ -8,6 +8,8 @@
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -49,8 +51,11 @@ public:
     void PlaceOnScreen();
 
     // Opens path as the input (from the dialog, a drop or the command line); a file that cannot
-    // be used gets the error message and leaves no input open. True when it opened.
+    // be used gets the error message and leaves no input open. The window takes the input once
+    // its first picture is there, and goes on meanwhile. False when refused at once.
     bool OpenInputFile(const wxString& path);
+    // An input is being opened: its first picture is not there yet.
+    bool IsOpeningInput() const { return m_pOpening != nullptr; }
 
     // Rebuilds the summary of the output parameters from m_CodecParams.
     void UpdateOutFormatCaption();
@@ -63,10 +68,22 @@ private:
     void CreatePreviewBox(wxSizer* pColumn);
     void CreateBottomRow(wxSizer* pTopSizer);
     void CreateMenus();
-    // Back to "no input": the start picture, no crop, empty input field, "-" labels, no grabber.
+    // Back to "no input": the start picture, no crop, empty input field, "-" labels, no grabber,
+    // no opening.
     void ShowNoInput();
-    // Opens path as the input; throws on anything that makes it unusable.
+    struct tOpening;
+    // Starts opening path as the input; throws on anything that makes it unusable at once.
     void OpenInput(const wxString& path);
+    void OnFirstPictureGrabbed(wxThreadEvent& event);
+    // Takes the input being opened once its first picture is there (waits for it); a file
+    // without one is refused.
+    void FinishOpening();
+    // Throws when no picture decoded.
+    void TakeOpenedInput(tOpening& opening);
+    // The error message, and no input.
+    void RefuseInput(const std::exception& error);
+    // Frees the preview's grabber on a thread of its own; the future waits for it.
+    std::future<void> ReleasePreviewGrabber();
     // The output's record for a new input, and in `input` the record derived from the input
     // before any output kind's rules.
     tCodecParams ParamsForInput(const tMediaInfo& info, bool bAudio, tCodecParams& input) const;
@@ -101,6 +118,7 @@ private:
     wxStaticText* m_pVideoInfoText = nullptr;
     wxStaticText* m_pFormatCaption = nullptr;
     SelectCropCtrl* m_pSelectCropCtrl = nullptr;
+    std::unique_ptr<tOpening> m_pOpening; // an input being opened, none when null
     // Grabs the input's pictures while the window goes on; the numbers of the latest request
     // and of the one on show.
     std::unique_ptr<BackgroundGrabber> m_pPreviewGrabber;

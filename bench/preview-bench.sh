@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How quickly the main window shows an input: the first preview after it gets the path (the
-# file dialog's own time not counted), one preview after the current-time arrow jumped and
-# after small moves forward, the longest pause of the window during those grabs and during a
-# conversion. 1080p with two key-frame intervals: 2 s
+# file dialog's own time not counted) and the longest pause of the window meanwhile, one
+# preview after the current-time arrow jumped and after small moves forward, the longest pause
+# of the window during those grabs and during a conversion. 1080p with two key-frame intervals: 2 s
 # (cameras, phones) and 10 s (the x264 default); 20 s of 4K HEVC 10-bit with 1 s key frames.
 # The jumps land on whole seconds (key frames of the 4K input), then 0.47 s later (the middle
 # of its intervals).
@@ -34,13 +34,15 @@ for gop in 50 250 4k; do
   get() { echo "$results" | sed -n "s/^$1 //p"; }
   # The first preview is the frame at half the (usable) duration, about 9.7 s.
   ffmpeg_grab=$(ms ffmpeg -nostdin -v error -ss 9.7 -i "$video" -frames:v 1 -f null -)
-  awk -v gop="$gop" -v open="$(get open)" -v median="$(get grab_median)" -v grab="$(get grab_max)" \
+  awk -v gop="$gop" -v open="$(get open)" -v ogap="$(get open_gap_max)" \
+      -v median="$(get grab_median)" -v grab="$(get grab_max)" \
       -v mmedian="$(get mid_median)" -v mmax="$(get mid_max)" \
       -v smedian="$(get step_median)" -v step="$(get step_max)" -v ggap="$(get grab_gap_max)" \
       -v ff="$ffmpeg_grab" -v gap="$(get gap_max)" -v conv="$(get convert)" 'BEGIN {
     if (gop == "4k") printf "4K HEVC 10-bit, key frame every second:\n"
     else printf "1080p, key frame every %d frames:\n", gop
     printf "  first preview after open: %d ms (goal <= 500); ffmpeg CLI one frame at 9.7 s: %d ms; ratio %.2f\n", open, ff, open / ff
+    printf "  longest pause of the window while it opens: %d ms (goal <= 100)\n", ogap
     printf "  preview after an arrow jump: median %d ms (goal <= 150), max %d ms (goal <= 250); max / ffmpeg %.2f\n", median, grab, grab / ff
     printf "  preview after a jump to between key frames: median %d ms (goal <= 150), max %d ms (goal <= 250)\n", mmedian, mmax
     printf "  preview after a move forward in a key-frame interval: median %d ms (goal <= 150), max %d ms (goal <= 250)\n", smedian, step

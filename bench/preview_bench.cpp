@@ -1,6 +1,7 @@
 // Responsiveness of the main window on a given video (run under an X server):
 //   open  - from the path handed to the window (as by a file dialog, a drop or the command
 //           line) until its first preview is shown; the file dialog's own time is not counted
+//   open_gap - the longest pause of the window's event handling meanwhile
 //   grab  - one preview after the current-time arrow jumped, at several times, until it shows
 //   mid   - the same 0.47 s after each of those times
 //   step  - the same after moves forward by 0.09 s from a whole second, within a key-frame
@@ -112,9 +113,16 @@ int main(int argc, char** argv)
         wxYield();
         Answers answers({output});
 
+        GapMeter openGaps;
+        openGaps.Begin();
         wxStopWatch open;
         pFrame->OpenInputFile(video);
-        printf("open %ld\n", open.Time());
+        while (pFrame->IsOpeningInput()) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(1);
+        }
+        printf("open %ld\nopen_gap_max %ld\n", open.Time(), openGaps.MaxGap());
+        openGaps.Stop();
 
         auto* pRangeBar = dynamic_cast<RangeBarCtrl*>(wxWindow::FindWindowByName("rangeBar", pFrame));
         const double dDuration = pRangeBar->GetMediaTime();

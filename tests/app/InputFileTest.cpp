@@ -119,6 +119,32 @@ TEST_F(InputFileTest, TheFirstPreviewIsTheFrameAtHalfTheDuration)
     EXPECT_LT(PreviewDifferenceFrom(*Preview(), path, dHalf), 12.0);
 }
 
+// The window goes on while a file opens: the input before stays until the new one's first
+// picture is there. A file opened meanwhile takes the place of the one being opened, and
+// Start waits for it.
+TEST_F(InputFileTest, TheWindowTakesTheInputOnceItsFirstPictureIsThere)
+{
+    const std::string first = FixturePath("h264_aac_25.mp4");
+    const std::string second = FixturePath("quadrants.mp4");
+    OpenInput(first);
+    ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(second)));
+    EXPECT_TRUE(Frame()->IsOpeningInput());
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(first));
+    WaitUntilOpened();
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(second));
+    EXPECT_EQ(Frame()->GetTitle(), "quadrants.mp4 - Tessaly");
+    EXPECT_LT(PreviewDifferenceFrom(*Preview(), second, RangeBar()->GetMediaTime() / 2), 12.0);
+
+    DialogScript script;
+    ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(FixturePath("moving_720p_60s.mp4"))));
+    ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(first)));
+    WaitUntilOpened();
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(first));
+    EXPECT_NEAR(RangeBar()->GetMediaTime(), 6.0, 0.05);
+    EXPECT_LT(PreviewDifferenceFrom(*Preview(), first, RangeBar()->GetMediaTime() / 2), 12.0);
+}
+
 TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
 {
     const std::string path = FixturePath("h264_aac_25.mp4");
@@ -220,7 +246,9 @@ TEST_F(InputFileTest, ARefusedInputSaysWhyBelowTheMessage)
         const std::string path = FixturePath(szFixture);
         DialogScript script;
         script.Then(ChooseFile(path));
-        EXPECT_THAT(ClickAndAnswer(Button(1000, "..."), script), ElementsAre(szOpenTitle, szCantOpen));
+        ClickAndAnswer(Button(1000, "..."), script);
+        WaitUntilOpened();
+        EXPECT_THAT(script.Texts(), ElementsAre(szOpenTitle, szCantOpen));
         ASSERT_EQ(script.Shown().size(), 2u);
         EXPECT_EQ(script.Shown()[1].details, std::string(szReason) + " (" + path + ")");
     }

@@ -179,7 +179,16 @@ std::vector<std::string> MainWindowFixture::OpenInput(const std::string& path)
 {
     DialogScript script;
     script.Then(ChooseFile(path));
-    return ClickAndAnswer(Button(1000, "..."), script);
+    ClickAndAnswer(Button(1000, "..."), script);
+    WaitUntilOpened();
+    return script.Texts();
+}
+
+void MainWindowFixture::WaitUntilOpened()
+{
+    // The window takes the input once its first picture is there (or refuses it then).
+    EXPECT_TRUE(WaitFor([this] { return !Frame()->IsOpeningInput(); }));
+    PumpEvents(50);
 }
 
 std::vector<std::string> MainWindowFixture::ChooseStretch()

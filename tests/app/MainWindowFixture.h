@@ -80,6 +80,8 @@ protected:
 
     // Opens a fixture through the input "..." button; returns the texts of the dialogs shown.
     std::vector<std::string> OpenInput(const std::string& path);
+    // Until the window has taken the input being opened, or refused it.
+    void WaitUntilOpened();
     std::vector<std::string> ChooseOutput(const std::string& path);
     // Picks Stretch in the settings dialog by real clicks; returns the texts of the dialogs shown.
     std::vector<std::string> ChooseStretch();

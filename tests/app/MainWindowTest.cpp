@@ -196,6 +196,7 @@ TEST_F(MainWindowTest, AFileDroppedOnTheWindowIsOpened)
     files.Add(wxString::FromUTF8(FixturePath("quadrants.mp4")));
     files.Add(wxString::FromUTF8(FixturePath("h264_aac_25.mp4")));
     EXPECT_TRUE(pTarget->OnDropFiles(10, 10, files));
+    WaitUntilOpened();
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(FixturePath("quadrants.mp4")));
     EXPECT_EQ(Frame()->GetTitle(), "quadrants.mp4 - Tessaly");
     // Something that is no video: the usual message, and nothing open.

@@ -105,6 +105,7 @@ TEST_F(StartTest, WithoutInputItOnlyAsksForOne)
     DialogScript script;
     script.Then(ChooseFile(path));
     EXPECT_THAT(PressStart(script), ElementsAre("Select input video file"));
+    WaitUntilOpened();
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
     EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(ReplaceFileExt(path, "3gp")));
 }
@@ -259,6 +260,23 @@ TEST_F(StartTest, ThePreviewGoesOnAfterAConversion)
     const double dDifference = PreviewDifferenceFrom(*Preview(), path, dNow);
     EXPECT_LT(dDifference, 12.0);
     EXPECT_LT(dDifference * 2, PreviewDifferenceFrom(*Preview(), path, dHalf));
+}
+
+TEST_F(StartTest, StartWhileAFileOpensConvertsThatFile)
+{
+    OpenInput(FixturePath("h264_aac_25.mp4"));
+    const std::string input = CopyFixture("quadrants.mp4", TempOutputDir() + "/opening/quadrants.mp4");
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    // The menu's command, at once: the first picture is not there yet.
+    ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(input)));
+    ASSERT_TRUE(Frame()->IsOpeningInput());
+    Menu(2003);
+    EXPECT_THAT(script.Texts(), ElementsAre(szProgressTitle, szOpenQuestion));
+    const std::string output = ReplaceFileExt(wxString::FromUTF8(input), "3gp").utf8_string();
+    EXPECT_EQ(OutputField()->GetValue(), wxString::FromUTF8(output));
+    EXPECT_NEAR(std::stod(ProbeFile(output)["format"]["duration"].get<std::string>()),
+                std::stod(ProbeFile(input)["format"]["duration"].get<std::string>()), 0.2);
 }
 
 TEST_F(StartTest, AnsweringCancelToTheQuestionLeavesTheFileAlone)
