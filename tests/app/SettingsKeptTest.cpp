@@ -63,6 +63,7 @@ protected:
     {
         Menu(wxID_FILE1 + iEntry);
         EXPECT_TRUE(WaitFor([&script] { return script.IsFinished(); }));
+        WaitUntilOpened();
         return script.Texts();
     }
 };
