@@ -33,6 +33,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -171,6 +172,7 @@ const char* PictureFitName(enumPictureFit fit)
 
 // An input being opened: what the window takes once its first picture is there.
 struct MainFrame::tOpening {
+    wxBusyCursor busy; // the window answers meanwhile, but the input is not there yet
     wxString path;
     std::unique_ptr<InputStream> probe;
     wxSize pictureSize;
@@ -550,10 +552,11 @@ void MainFrame::FinishOpening()
 {
     if (!m_pOpening)
         return;
-    const std::unique_ptr<tOpening> opening = std::move(m_pOpening);
+    std::unique_ptr<tOpening> opening = std::move(m_pOpening);
     try {
         TakeOpenedInput(*opening);
     } catch (const std::exception& error) {
+        opening.reset(); // no busy cursor over the message
         RefuseInput(error);
     }
 }

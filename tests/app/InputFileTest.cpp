@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <gmock/gmock.h>
 
@@ -129,8 +130,10 @@ TEST_F(InputFileTest, TheWindowTakesTheInputOnceItsFirstPictureIsThere)
     OpenInput(first);
     ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(second)));
     EXPECT_TRUE(Frame()->IsOpeningInput());
+    EXPECT_TRUE(wxIsBusy()); // the busy cursor
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(first));
     WaitUntilOpened();
+    EXPECT_FALSE(wxIsBusy());
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(second));
     EXPECT_EQ(Frame()->GetTitle(), "quadrants.mp4 - Tessaly");
     EXPECT_LT(PreviewDifferenceFrom(*Preview(), second, RangeBar()->GetMediaTime() / 2), 12.0);
@@ -139,6 +142,7 @@ TEST_F(InputFileTest, TheWindowTakesTheInputOnceItsFirstPictureIsThere)
     ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(FixturePath("moving_720p_60s.mp4"))));
     ASSERT_TRUE(Frame()->OpenInputFile(wxString::FromUTF8(first)));
     WaitUntilOpened();
+    EXPECT_FALSE(wxIsBusy());
     EXPECT_TRUE(script.Shown().empty());
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(first));
     EXPECT_NEAR(RangeBar()->GetMediaTime(), 6.0, 0.05);
@@ -219,7 +223,16 @@ TEST_P(RefusedInputTest, GivesTheMessageAndLeavesNoInput)
     const std::string path = FixturePath(GetParam());
     const std::string before = FileBytes(path);
 
-    EXPECT_THAT(OpenInput(path), ElementsAre(szOpenTitle, szCantOpen));
+    DialogScript script;
+    bool bBusyAtMessage = true;
+    script.Then(ChooseFile(path)).Then([&bBusyAtMessage](wxDialog&) {
+        bBusyAtMessage = wxIsBusy();
+        return wxID_OK;
+    });
+    ClickAndAnswer(Button(1000, "..."), script);
+    WaitUntilOpened();
+    EXPECT_THAT(script.Texts(), ElementsAre(szOpenTitle, szCantOpen));
+    EXPECT_FALSE(bBusyAtMessage); // the busy cursor is gone once the message says why
 
     EXPECT_EQ(InputField()->GetValue(), "");
     EXPECT_EQ(VideoInfo()->GetLabel(), "-");
