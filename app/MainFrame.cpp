@@ -173,11 +173,12 @@ const char* PictureFitName(enumPictureFit fit)
 // An input being opened: what the window takes once its first picture is there.
 struct MainFrame::tOpening {
     wxBusyCursor busy; // the window answers meanwhile, but the input is not there yet
+    std::future<void> released; // the input before, freed meanwhile
     wxString path;
     std::unique_ptr<InputStream> probe;
     wxSize pictureSize;
     wxSize previewSize;
-    tCodecParams params;
+    std::optional<tCodecParams> params; // none until worked out
     tCodecParams inputParams;
     std::unique_ptr<OpeningGrabber> grabber;
 };
@@ -520,7 +521,7 @@ void MainFrame::OpenInput(const wxString& path)
 {
     // The input before and an opening under way make way for this one.
     m_pOpening.reset();
-    const std::future<void> released = ReleasePreviewGrabber();
+    std::future<void> released = ReleasePreviewGrabber();
     const std::string probePath(path.mb_str(wxConvUTF8));
     auto probe = std::make_unique<InputStream>(probePath.c_str(), false, false);
     if (!probe->IsVideoPresent())
@@ -528,17 +529,27 @@ void MainFrame::OpenInput(const wxString& path)
 
     auto opening = std::make_unique<tOpening>();
     const tMediaInfo info = probe->GetInfo();
+    opening->released = std::move(released);
     opening->path = path;
     opening->pictureSize = wxSize(info.iWidth, info.iHeight);
     opening->previewSize = m_pSelectCropCtrl->CalcFitSize(opening->pictureSize);
-    // The first picture decodes on a thread of its own while this one works out the output's
-    // parameters (the settings pages take a while to build); all is taken once it is there.
     opening->grabber = std::make_unique<OpeningGrabber>(
         path, probe->GetDuration() * 0.5, IsPlausibleFps(info.dFps) ? 1.0 / info.dFps : dUnknownPictureSeconds,
         opening->previewSize, this);
-    opening->params = ParamsForInput(info, probe->IsAudioPresent(), opening->inputParams);
     opening->probe = std::move(probe);
     m_pOpening = std::move(opening);
+    // While the first picture decodes, the output's parameters, in a turn of the window's own:
+    // the settings pages take a while to build.
+    CallAfter([this, iId = m_pOpening->grabber->Id()] {
+        if (m_pOpening && m_pOpening->grabber->Id() == iId)
+            WorkOutParams(*m_pOpening);
+    });
+}
+
+void MainFrame::WorkOutParams(tOpening& opening)
+{
+    if (!opening.params)
+        opening.params = ParamsForInput(opening.probe->GetInfo(), opening.probe->IsAudioPresent(), opening.inputParams);
 }
 
 void MainFrame::OnFirstPictureGrabbed(wxThreadEvent& event)
@@ -563,6 +574,7 @@ void MainFrame::FinishOpening()
 
 void MainFrame::TakeOpenedInput(tOpening& opening)
 {
+    WorkOutParams(opening);
     const tFirstPicture first = opening.grabber->TakePicture();
     const InputStream& probe = *opening.probe;
     if (!first.image.IsOk())
@@ -578,7 +590,7 @@ void MainFrame::TakeOpenedInput(tOpening& opening)
     m_pPreviewGrabber = std::make_unique<BackgroundGrabber>(opening.grabber->TakeGrabber(), this);
     m_iPreviewRequested = m_iPreviewShown = 0;
 
-    m_CodecParams = opening.params;
+    m_CodecParams = *opening.params;
     m_InputParams = opening.inputParams;
     const tMediaInfo info = probe.GetInfo();
     ShowAudioInfo(probe.IsAudioPresent(), info);

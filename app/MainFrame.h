@@ -75,6 +75,8 @@ private:
     // Starts opening path as the input; throws on anything that makes it unusable at once.
     void OpenInput(const wxString& path);
     void OnFirstPictureGrabbed(wxThreadEvent& event);
+    // The output's parameters for the input being opened, unless worked out already.
+    void WorkOutParams(tOpening& opening);
     // Takes the input being opened once its first picture is there (waits for it); a file
     // without one is refused.
     void FinishOpening();
