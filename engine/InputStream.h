@@ -148,9 +148,9 @@ private:
     bool IsNeverShown(const AVPacket& packet);
     // Where the packets tell it: from when until when the packet's picture is on screen.
     bool FindTimeOnScreen(const AVPacket& packet, double& dStart, double& dEnd);
-    // The packet's picture is off the screen again before `time` (a seek's leave-out); dStart:
-    // from when it was to show, at the latest.
-    bool IsOffScreenBefore(const AVPacket& packet, double time, double& dStart);
+    // While a seek leaves pictures out: the packet's picture is off the screen again before the
+    // time sought (see m_dLeaveOutBefore); dStart: from when it was to show, at the latest.
+    bool IsOffScreenBefore(const AVPacket& packet, double& dStart);
     bool IsSampledWithin(double from, double to) const;
     bool FindNextPresentation(int64_t iPts, int64_t& iNext, bool& bEarlier);
     void RememberSentPicture(const AVPacket& packet);

@@ -188,7 +188,7 @@ AVDiscard InputStream::VideoDiscardFor(const AVPacket& packet)
 {
     if (!std::isnan(m_dLeaveOutBefore)) {
         double dStart = 0.0;
-        if (IsOffScreenBefore(packet, m_dLeaveOutBefore, dStart)) {
+        if (IsOffScreenBefore(packet, dStart)) {
             m_dLeftOutUntil = std::max(m_dLeftOutUntil, dStart);
             return AVDISCARD_NONREF;
         }

@@ -104,11 +104,11 @@ bool InputStream::IsNeverShown(const AVPacket& packet)
         !IsSampledWithin(dStart - GetVideoSameTime() - kRounding, dEnd - GetVideoSameTime() + kRounding);
 }
 
-bool InputStream::IsOffScreenBefore(const AVPacket& packet, double time, double& dStart)
+bool InputStream::IsOffScreenBefore(const AVPacket& packet, double& dStart)
 {
     double dEnd = 0.0;
     if (FindTimeOnScreen(packet, dStart, dEnd))
-        return dEnd < time + GetVideoSameTime() - kRounding;
+        return dEnd < m_dLeaveOutBefore + GetVideoSameTime() - kRounding;
     if (packet.pts == AV_NOPTS_VALUE || StreamTime(m_iVideoStream, packet.pts) >= m_dLeaveOutMarginStart)
         return false;
     // Whatever is left out here, the picture found must come after the margin's start.
