@@ -6,19 +6,28 @@ namespace {
 // there for its turn to show, so more threads buy little speed for 45 MB each.
 constexpr double kConversionBudget = 230.0e6;
 thread_local double tBudget = kConversionBudget;
+thread_local bool tOnePictureAtATime = false;
 } // namespace
 
-DecoderPictureBudget::DecoderPictureBudget(double dBytes) : m_dOuter(tBudget)
+DecoderPictureBudget::DecoderPictureBudget(double dBytes, bool bOnePictureAtATime)
+    : m_dOuter(tBudget), m_bOuterOnePicture(tOnePictureAtATime)
 {
     tBudget = dBytes;
+    tOnePictureAtATime = bOnePictureAtATime;
 }
 
 DecoderPictureBudget::~DecoderPictureBudget()
 {
     tBudget = m_dOuter;
+    tOnePictureAtATime = m_bOuterOnePicture;
 }
 
 double DecoderPictureBudget::Current()
 {
     return tBudget;
+}
+
+bool DecoderPictureBudget::IsOnePictureAtATime()
+{
+    return tOnePictureAtATime;
 }

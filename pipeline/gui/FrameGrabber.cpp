@@ -33,7 +33,7 @@ std::string EightBitsFirst(AVPixelFormat eFormat)
 FrameGrabber::FrameGrabber(const wxString& fileName)
 {
     try {
-        const DecoderPictureBudget budget(kPreviewPicturesBudget);
+        const DecoderPictureBudget budget(kPreviewPicturesBudget, true);
         m_pInput = std::make_unique<InputStream>(fileName.mb_str(wxConvUTF8), true, false);
     } catch (...) {
         // Stays usable: every grab answers with an invalid bitmap.

@@ -18,6 +18,7 @@ extern "C" {
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 const tDecoderMessages kMessages = {"no decoder", "can't open", "no frame"};
@@ -137,6 +138,28 @@ TEST(StreamDecoder, ThreadsOfBigPicturesFollowTheBudgetOfTheOpeningThreadOnly)
         EXPECT_EQ(std::min(6, iCores), DecoderThreads());
     }
     EXPECT_EQ(iConversion, DecoderThreads());
+}
+
+TEST(StreamDecoder, APreviewDecodesAPictureCodedInRowsOnThreadsOfItsOwn)
+{
+    const int iCores = std::max(av_cpu_count(), 1);
+    if (iCores < 2)
+        GTEST_SKIP() << "one processor: every decoder has one thread";
+    // The threads each decoder works with once open, for a preview and for a conversion.
+    const auto threading = [](const char* szFixture, bool bPreview) {
+        const std::string path = FixturePath(szFixture);
+        InputFormatContextPtr pInput = OpenLocalInput(path.c_str());
+        EXPECT_TRUE(pInput && avformat_find_stream_info(pInput.get(), nullptr) >= 0) << szFixture;
+        const DecoderPictureBudget budget(150.0e6, bPreview);
+        StreamDecoder decoder(*pInput->streams[LastStreamIndex(path, "video")], true, kMessages, [](FramePtr) {});
+        return std::make_pair(decoder.Codec().active_thread_type, decoder.Codec().thread_count);
+    };
+    EXPECT_EQ(std::make_pair(FF_THREAD_SLICE, std::min(6, iCores)), threading("hevc_10bit.mp4", true));
+    EXPECT_EQ(FF_THREAD_SLICE, threading("gst_hdr_hlg.mkv", true).first);
+    // Rows coded one after the other, or a conversion waiting on many pictures: side by side.
+    EXPECT_EQ(FF_THREAD_FRAME, threading("hevc_rows_in_turn.mkv", true).first);
+    EXPECT_EQ(FF_THREAD_FRAME, threading("hevc_10bit.mp4", false).first);
+    EXPECT_EQ(FF_THREAD_FRAME, threading("h264_gops.mp4", true).first);
 }
 
 TEST(StreamDecoder, ThreadsFollowTheProcessorsThisThreadMayRunOn)
