@@ -32,6 +32,9 @@ constexpr double kAudioGapSeconds = 0.04;
 constexpr double kImplausibleGapSeconds = 10.0;
 // Packets read ahead at most to see whether the other stream jumps too.
 constexpr int kMaxJumpReadAhead = 2000;
+// Video packets after a seek without a key frame, at most, in a stream that marks them (half a
+// minute at 30 fps: longer than the key-frame intervals encoders write).
+constexpr int kMostPacketsBeforeKey = 1000;
 
 double RateOf(AVRational rate)
 {
@@ -185,6 +188,8 @@ void InputStream::InitVideoStream()
     if (codec.width <= 0 || codec.height <= 0 || codec.pix_fmt == AV_PIX_FMT_NONE)
         throw MediaError("Can't open video codec.");
     m_DisposablePictures = DisposablePictures(codec.codec_id, codec.extradata, codec.extradata_size);
+    // Its parser and its containers mark every picture decoding can start at.
+    m_bVideoKeysMarked = codec.codec_id == AV_CODEC_ID_HEVC;
 }
 
 void InputStream::GetVideoStreamInfo()
@@ -503,6 +508,13 @@ void InputStream::DrainAudio()
 void InputStream::DecodeVideo()
 {
     const PacketPtr packet = m_VideoDecoder->Packets().Get();
+    if (m_iPacketsBeforeKey >= 0) {
+        // Never shown: not even counted as neighbours of the pictures that are.
+        if (!(packet->flags & AV_PKT_FLAG_KEY) && ++m_iPacketsBeforeKey <= kMostPacketsBeforeKey)
+            return;
+        m_bVideoKeysMarked = m_bVideoKeysMarked && (packet->flags & AV_PKT_FLAG_KEY);
+        m_iPacketsBeforeKey = -1;
+    }
     const AVDiscard eDiscard = VideoDiscardFor(*packet);
     RememberSentPicture(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all

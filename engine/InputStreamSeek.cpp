@@ -71,6 +71,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_dVideoPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dVideoOffset = 0.0;
         m_bVideoTimeKnown = false;
+        m_iPacketsBeforeKey = m_bVideoKeysMarked ? 0 : -1;
     }
     // The demuxer has moved: packet times before and after are no jump.
     m_AudioJumps.Reset();

@@ -106,7 +106,9 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                  {"vfr_phone.mkv", targets, 3},
                  {"gst_h264_aac.mp4", targets, 3},
                  {"hevc_10bit.mp4", shortTargets, shortTargets.size()},
-                 {"gst_hdr_hlg.mkv", shortTargets, shortTargets.size()}};
+                 {"gst_hdr_hlg.mkv", shortTargets, shortTargets.size()},
+                 // MPEG-TS has no index: a seek may land between key frames.
+                 {"hevc_sublayers.ts", shortTargets, shortTargets.size()}};
     for (const auto& file : files) {
         const char* szName = file.szName;
         const std::string path = FixturePath(szName);
