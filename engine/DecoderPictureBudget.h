@@ -6,13 +6,14 @@
 
 class DecoderPictureBudget {
 public:
-    // Decoders opened on this thread while the budget lives get dBytes.
+    // Decoders opened on this thread while the budget lives get dBytes, and are waited on for
+    // one picture at a time when bOnePictureAtATime.
     explicit DecoderPictureBudget(double dBytes, bool bOnePictureAtATime = false);
     ~DecoderPictureBudget();
     DecoderPictureBudget(const DecoderPictureBudget&) = delete;
     DecoderPictureBudget& operator=(const DecoderPictureBudget&) = delete;
 
-    // The budget on this thread now.
+    // The budget on this thread now, and how its decoders are waited on.
     static double Current();
     static bool IsOnePictureAtATime();
 

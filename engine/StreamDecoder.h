@@ -18,8 +18,8 @@ class StreamDecoder {
 public:
     using Output = std::function<void(FramePtr)>;
 
-    // Opens a decoder for `stream`, in as many threads as suit its picture size when
-    // `bThreaded`; throws the messages given.
+    // Opens a decoder for `stream`, when `bThreaded` in the threads that suit its picture size
+    // and the budget of the opening thread; throws the messages given.
     StreamDecoder(const AVStream& stream, bool bThreaded, const tDecoderMessages& messages, Output output);
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
