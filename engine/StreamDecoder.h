@@ -26,6 +26,7 @@ public:
 
     // Its parameters, and the settings it takes with each packet (skip_frame...).
     AVCodecContext& Codec() { return *m_pCodec; }
+    const AVCodecContext& Codec() const { return *m_pCodec; }
     AVPacketQueue& Packets() { return m_Packets; }
 
     // Sends the packet and passes on every frame that is ready; false when the decoder refused

@@ -1,7 +1,8 @@
 // Ranges of inputs that are hard to seek: no index and no timestamps (raw H.264), one key frame
-// only (MPEG-TS), a sound stream the demuxer cannot seek by (PCM in GStreamer's AVI). Each
-// picture of these inputs shows its own number as its brightness (16 + 2 per picture, 25 fps),
-// so the output's first and last pictures tell where the range really starts and ends.
+// only (MPEG-TS), a sound stream the demuxer cannot seek by (PCM in GStreamer's AVI), decoding
+// times only with B-frames (AVI). Each picture of these inputs shows its own number as its
+// brightness (16 + 2 per picture, 25 fps), so the output's first and last pictures tell where
+// the range really starts and ends.
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
@@ -54,18 +55,18 @@ TEST_P(RangeOnHardSeek, StartsAndEndsAtItsOwnPictures)
     EXPECT_NEAR(pictures.size(), (c.dEnd - c.dStart) * 15, 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RangeOnHardSeek,
-                         ::testing::Values(tRangeCase{"clock_raw.h264", 1.2, 3.8},
-                                           tRangeCase{"clock_gst_raw.h264", 3.0, 3.8},
-                                           tRangeCase{"clock_one_key.ts", 1.2, 3.8},
-                                           tRangeCase{"clock_gst_one_key.ts", 3.0, 3.8},
-                                           tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8}),
-                         [](const auto& info) {
-                             std::string name = info.param.szFixture;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RangeOnHardSeek,
+    ::testing::Values(tRangeCase{"clock_raw.h264", 1.2, 3.8}, tRangeCase{"clock_gst_raw.h264", 3.0, 3.8},
+                      tRangeCase{"clock_one_key.ts", 1.2, 3.8}, tRangeCase{"clock_gst_one_key.ts", 3.0, 3.8},
+                      tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
+                      tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}),
+    [](const auto& info) {
+        std::string name = info.param.szFixture;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 } // namespace
