@@ -581,9 +581,12 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
     if (iTime == AV_NOPTS_VALUE)
         return false;
     dTime = StreamTime(m_iVideoStream, iTime) - m_dVideoOffset;
-    // Packets with decoding times only (AVI): the decoder gives a picture the time of the packet
-    // it came out on, as many packets late as it holds pictures back to reorder them.
-    if (frame.pts == AV_NOPTS_VALUE && iTime == frame.pkt_dts && IsPlausibleFps(m_Info.dFps))
+    // Packets with decoding times only (H.264 in AVI): the decoder gives a picture the time of
+    // the packet it came out on, as many packets late as it holds pictures back to reorder them.
+    // Where the demuxer makes up presentation times for some packets (MPEG-4 in AVI), the times
+    // are all one late alike: moving only some would put pictures out of turn.
+    if (frame.pts == AV_NOPTS_VALUE && iTime == frame.pkt_dts && !m_bVideoPresentationTimes &&
+        IsPlausibleFps(m_Info.dFps))
         dTime -= m_VideoDecoder->Codec().has_b_frames / m_Info.dFps;
     return true;
 }

@@ -21,6 +21,9 @@ struct tRangeCase {
     const char* szFixture;
     double dStart;
     double dEnd;
+    // Each input picture brighter than the one before (GStreamer's MPEG-4 at its bit rate leaves
+    // some pictures as they were).
+    bool bSharpClock = true;
 };
 
 void PrintTo(const tRangeCase& c, std::ostream* os)
@@ -53,13 +56,16 @@ TEST_P(RangeOnHardSeek, StartsAndEndsAtItsOwnPictures)
     EXPECT_NEAR(pictures.front().dY, ClockBrightness(c.dStart), 3.0);
     EXPECT_NEAR(pictures.back().dY, ClockBrightness(c.dEnd - 1.0 / 15), 3.0);
     EXPECT_NEAR(pictures.size(), (c.dEnd - c.dStart) * 15, 1.5);
+    // Each output picture is a later input picture than the one before: 25 fps into 15.
+    for (size_t i = 1; c.bSharpClock && i < pictures.size(); ++i)
+        EXPECT_GT(pictures[i].dY, pictures[i - 1].dY + 0.5) << "picture " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RangeOnHardSeek,
     ::testing::Values(tRangeCase{"clock_raw.h264", 1.2, 3.8}, tRangeCase{"clock_gst_raw.h264", 3.0, 3.8},
                       tRangeCase{"clock_one_key.ts", 1.2, 3.8}, tRangeCase{"clock_gst_one_key.ts", 3.0, 3.8},
-                      tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
+                      tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8, false}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
                       tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}),
     [](const auto& info) {
         std::string name = info.param.szFixture;
