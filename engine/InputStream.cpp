@@ -190,6 +190,7 @@ void InputStream::InitVideoStream()
     m_DisposablePictures = DisposablePictures(codec.codec_id, codec.extradata, codec.extradata_size);
     // Its parser and its containers mark every picture decoding can start at.
     m_bVideoKeysMarked = codec.codec_id == AV_CODEC_ID_HEVC;
+    m_bDecodingTimesOnly = std::strcmp(m_pFormatContext->iformat->name, "avi") == 0;
 }
 
 void InputStream::GetVideoStreamInfo()
@@ -581,12 +582,10 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
     if (iTime == AV_NOPTS_VALUE)
         return false;
     dTime = StreamTime(m_iVideoStream, iTime) - m_dVideoOffset;
-    // Packets with decoding times only (H.264 in AVI): the decoder gives a picture the time of
-    // the packet it came out on, as many packets late as it holds pictures back to reorder them.
-    // Where the demuxer makes up presentation times for some packets (MPEG-4 in AVI), the times
-    // are all one late alike: moving only some would put pictures out of turn.
-    if (frame.pts == AV_NOPTS_VALUE && iTime == frame.pkt_dts && !m_bVideoPresentationTimes &&
-        IsPlausibleFps(m_Info.dFps))
+    // AVI keeps a time of decoding for each picture and none of presentation: the decoder gives
+    // a picture the time of the packet it came out on (or the demuxer makes up one as late), as
+    // many packets late as it holds pictures back to reorder them.
+    if (m_bDecodingTimesOnly && IsPlausibleFps(m_Info.dFps))
         dTime -= m_VideoDecoder->Codec().has_b_frames / m_Info.dFps;
     return true;
 }

@@ -215,7 +215,7 @@ private:
     std::deque<int64_t> m_SentPts;
     int64_t m_iLastSentTime = AV_NOPTS_VALUE; // decoding time of the latest of them
     bool m_bUntimedVideo = false; // a video packet without a time came: every picture counts
-    bool m_bVideoPresentationTimes = false; // a video packet came with a presentation time
+    bool m_bDecodingTimesOnly = false; // the container keeps no presentation times (AVI)
 
     static StaticInit m_StaticInit;
 };

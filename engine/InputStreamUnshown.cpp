@@ -119,7 +119,6 @@ bool InputStream::IsOffScreenBefore(const AVPacket& packet, double& dStart)
 void InputStream::RememberSentPicture(const AVPacket& packet)
 {
     m_bUntimedVideo = m_bUntimedVideo || packet.pts == AV_NOPTS_VALUE;
-    m_bVideoPresentationTimes = m_bVideoPresentationTimes || packet.pts != AV_NOPTS_VALUE;
     m_SentPts.push_back(packet.pts);
     m_iLastSentTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
     if (m_SentPts.size() > kReorderPackets)
