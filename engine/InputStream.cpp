@@ -188,8 +188,9 @@ void InputStream::InitVideoStream()
     if (codec.width <= 0 || codec.height <= 0 || codec.pix_fmt == AV_PIX_FMT_NONE)
         throw MediaError("Can't open video codec.");
     m_DisposablePictures = DisposablePictures(codec.codec_id, codec.extradata, codec.extradata_size);
-    // Its parser and its containers mark every picture decoding can start at.
-    m_bVideoKeysMarked = codec.codec_id == AV_CODEC_ID_HEVC;
+    // Their parsers and their containers mark every picture decoding can start at (H.264's
+    // recovery points too).
+    m_bVideoKeysMarked = codec.codec_id == AV_CODEC_ID_HEVC || codec.codec_id == AV_CODEC_ID_H264;
     m_bDecodingTimesOnly = std::strcmp(m_pFormatContext->iformat->name, "avi") == 0;
 }
 

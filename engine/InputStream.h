@@ -193,7 +193,8 @@ private:
     bool m_bVideoTimeKnown = false; // a picture with a time was handed out since the seek
     // After a seek, video packets wait for one marked as a key frame: a demuxer without an index
     // (MPEG-TS) may land between key frames, and the HEVC decoder makes up the pictures those
-    // refer to. Where many packets come without a mark, the stream marks none: given up for it.
+    // refer to (the H.264 decoder decodes them to throw them away). Where many packets come
+    // without a mark, the stream marks none: given up for it.
     bool m_bVideoKeysMarked = false;
     int m_iPacketsBeforeKey = -1; // left out since the seek while waiting; -1: not waiting
     // Packet times of the file's audio and video streams, watched for clock jumps.
