@@ -206,6 +206,7 @@ void InputStream::GetVideoStreamInfo()
     m_Info.iStoredWidth = codec.width;
     m_Info.iStoredHeight = codec.height;
     m_Info.ePixelFormat = codec.pix_fmt;
+    m_Info.bFieldsWoven = codec.codec_id != AV_CODEC_ID_HEVC;
 
     AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
     const AVRational sar = av_guess_sample_aspect_ratio(m_pFormatContext.get(), pStream, nullptr);

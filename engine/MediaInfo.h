@@ -20,4 +20,7 @@ struct tMediaInfo {
     int32_t iStoredHeight = -1;
     double dSampleAspect = 1.0; // width of a stored pixel over its height
     tOrientation orientation; // how the stored picture is turned upright
+    // Interlaced pictures hold both fields, row by row; HEVC's decoder gives each field as a
+    // picture of its own instead.
+    bool bFieldsWoven = true;
 };

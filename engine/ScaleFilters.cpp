@@ -30,3 +30,17 @@ std::string ScaleFilters(int iWidth, int iHeight, const std::string& flags, AVPi
         filters += ":out_color_matrix=bt601:out_range=tv";
     return filters + ",format=" + (pDescriptor ? pDescriptor->name : "none") + ",";
 }
+
+ScaledRows RowsToScale(const AVFrame& picture, bool bFieldsWoven)
+{
+    if (!bFieldsWoven || !picture.interlaced_frame)
+        return ScaledRows::All;
+    return picture.top_field_first ? ScaledRows::TopField : ScaledRows::BottomField;
+}
+
+std::string RowsFilter(ScaledRows rows, int iHeight)
+{
+    if (rows == ScaledRows::All || iHeight < 2)
+        return std::string();
+    return rows == ScaledRows::TopField ? "field=top," : "field=bottom,";
+}

@@ -1,11 +1,12 @@
 #include "pipeline/FrameProcessingEngine.h"
 
 #include "engine/MediaError.h"
-#include "engine/ScaleFilters.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
+
+#include <algorithm>
 
 namespace {
 tPictureLayout WholePicture(const ConvertParams& params)
@@ -32,7 +33,7 @@ FrameProcessingEngine::FrameProcessingEngine(const ConvertParams& params)
 FrameProcessingEngine::FrameProcessingEngine(const tMediaInfo& input, const tPictureLayout& layout,
                                              AVPixelFormat eDstFormat)
     : m_input(input), m_layout(layout), m_eDstFormat(eDstFormat),
-      m_pFilter(std::make_unique<PictureFilter>(StoredPicture(input), FilterChain(false)))
+      m_pFilter(std::make_unique<PictureFilter>(StoredPicture(input), FilterChain(false, ScaledRows::All)))
 {
 }
 
@@ -47,7 +48,7 @@ tMediaInfo FrameProcessingEngine::PlainSource(const ConvertParams& params)
     return info;
 }
 
-std::string FrameProcessingEngine::FilterChain(bool bHdr) const
+std::string FrameProcessingEngine::FilterChain(bool bHdr, ScaledRows rows) const
 {
     const tPictureLayout& layout = m_layout;
     const char* szDstFormat = av_get_pix_fmt_name(m_eDstFormat);
@@ -55,8 +56,18 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr) const
         throw MediaError("Can't initialize converting context.");
     const auto number = [](int i) { return std::to_string(i); };
     std::string chain;
-    const tPictureRect& s = layout.source;
-    if (!(s == tPictureRect{0, 0, m_input.iStoredWidth, m_input.iStoredHeight}))
+    // One field is taken before the crop: in 4:2:0, a crop from an odd row would pair the
+    // rows of one field with the colours of the other.
+    const std::string fieldFilter = RowsFilter(rows, m_input.iStoredHeight);
+    chain += fieldFilter;
+    tPictureRect s = layout.source;
+    int iStoredHeight = m_input.iStoredHeight;
+    if (!fieldFilter.empty()) {
+        iStoredHeight /= 2;
+        s.y = std::min(s.y / 2, iStoredHeight - 1);
+        s.height = std::clamp((s.height + 1) / 2, 1, iStoredHeight - s.y);
+    }
+    if (!(s == tPictureRect{0, 0, m_input.iStoredWidth, iStoredHeight}))
         chain +=
             "crop=" + number(s.width) + ":" + number(s.height) + ":" + number(s.x) + ":" + number(s.y) + ":exact=1,";
     // Area averaging where the picture shrinks (sharp and free of aliasing from 4K to QCIF),
@@ -77,9 +88,11 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr) const
 PictureFilter& FrameProcessingEngine::FilterFor(const AVFrame& frame)
 {
     const bool bHdr = IsHighDynamicRange(frame.color_trc);
-    if (bHdr != m_bHdr) {
-        m_pFilter = std::make_unique<PictureFilter>(StoredPicture(m_input), FilterChain(bHdr));
+    const ScaledRows rows = RowsToScale(frame, m_input.bFieldsWoven);
+    if (bHdr != m_bHdr || rows != m_eRows) {
+        m_pFilter = std::make_unique<PictureFilter>(StoredPicture(m_input), FilterChain(bHdr, rows));
         m_bHdr = bHdr;
+        m_eRows = rows;
     }
     return *m_pFilter;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/AVFrameConverter.h"
 #include "engine/PictureFilter.h"
+#include "engine/ScaleFilters.h"
 #include "pipeline/PictureLayout.h"
 
 #include <memory>
@@ -29,14 +30,16 @@ protected:
     static tMediaInfo PlainSource(const ConvertParams& params);
 
 private:
-    // The whole chain, for pictures of standard or of high dynamic range.
-    std::string FilterChain(bool bHdr) const;
-    // The chain for the dynamic range of the pictures that come, made anew when it changes.
+    // The whole chain, for pictures of standard or of high dynamic range, scaled from those rows.
+    std::string FilterChain(bool bHdr, ScaledRows rows) const;
+    // The chain for the dynamic range and the interlacing of the pictures that come, made anew
+    // when either changes.
     PictureFilter& FilterFor(const AVFrame& frame);
 
     tMediaInfo m_input;
     tPictureLayout m_layout;
     AVPixelFormat m_eDstFormat;
     bool m_bHdr = false;
+    ScaledRows m_eRows = ScaledRows::All;
     std::unique_ptr<PictureFilter> m_pFilter;
 };

@@ -73,7 +73,8 @@ wxImage FrameGrabber::GrabImage(double seconds, const wxSize& size)
             return result;
         const bool bSmaller = size.x > 0 && size.y > 0 && size.x <= info.iWidth && size.y <= info.iHeight;
         const wxSize shown = bSmaller ? size : wxSize(info.iWidth, info.iHeight);
-        if (!m_pFilter || m_FilterSize != shown) {
+        const ScaledRows rows = RowsToScale(*frame, info.bFieldsWoven);
+        if (!m_pFilter || m_FilterSize != shown || m_eFilterRows != rows) {
             // Scaled to the shape shown, then turned upright; the colours by the picture's own
             // matrix and range.
             const bool bTurned = info.orientation.bTranspose;
@@ -83,11 +84,12 @@ wxImage FrameGrabber::GrabImage(double seconds, const wxSize& size)
             const std::string before = bSmaller || bHdr ? std::string() : EightBitsFirst(info.ePixelFormat);
             m_pFilter = std::make_unique<PictureFilter>(
                 tFilterInput{info.iStoredWidth, info.iStoredHeight, info.ePixelFormat, AVRational{1, 1}},
-                before +
+                RowsFilter(rows, info.iStoredHeight) + before +
                     ScaleFilters(bTurned ? shown.y : shown.x, bTurned ? shown.x : shown.y,
                                  bSmaller ? "area" : "bicubic", AV_PIX_FMT_RGB24, bHdr) +
                     OrientationFilters(info.orientation) + "format=rgb24");
             m_FilterSize = shown;
+            m_eFilterRows = rows;
         }
         const FramePtr rgb = m_pFilter->Filter(*frame);
         if (!rgb || rgb->width != shown.x || rgb->height != shown.y)

@@ -2,6 +2,7 @@
 // Still pictures of an input video for the preview, at any time, in any order.
 
 #include "engine/FFmpegPtr.h"
+#include "engine/ScaleFilters.h"
 
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
@@ -36,5 +37,6 @@ private:
     std::unique_ptr<InputStream> m_pInput;
     std::unique_ptr<PictureFilter> m_pFilter; // stored picture -> upright RGB as shown
     wxSize m_FilterSize; // what m_pFilter makes
+    ScaledRows m_eFilterRows = ScaledRows::All; // what m_pFilter scales from
     FramePtr m_pShown; // the picture of the last grab, decoding goes on from
 };

@@ -139,6 +139,27 @@ TEST(FrameGrabber, HdrPicturesAreToneMapped)
     }
 }
 
+// Interlaced pictures whose fields differ (red and blue) are shown as the field shown first,
+// as ffmpeg shows it on its own and as the conversion makes it; whole, they would be purple.
+TEST(FrameGrabber, InterlacedPicturesShowTheFieldShownFirst)
+{
+    for (const char* szName : {"fields_h264.ts", "fields_mpeg2_bff.mpg"}) {
+        const std::string path = FixturePath(szName);
+        const tShownPicture first = ShownPicture(path, 0.5, FirstFieldFilter(path));
+        ASSERT_FALSE(first.Empty()) << szName;
+        const tColour want = first.Mean(first.Whole().Around(0.5, 0.5, 0.2));
+        FrameGrabber grabber(path);
+        for (const wxSize& size : {wxSize(), wxSize(176, 144)}) {
+            const wxBitmap bitmap = grabber.GrabFrame(0.5, size);
+            ASSERT_TRUE(bitmap.IsOk()) << szName;
+            const tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
+            const tColour got = grabbed.Mean(grabbed.Whole().Around(0.5, 0.5, 0.2));
+            EXPECT_LE(ColourDistance(got, want), 12)
+                << szName << " at " << bitmap.GetWidth() << "x" << bitmap.GetHeight() << ": " << got << " for " << want;
+        }
+    }
+}
+
 TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
 {
     FrameGrabber grabber(FixturePath("h264_aac_25.mp4"));

@@ -316,4 +316,42 @@ TEST(PictureGeometry, HdrWhiteGreyAndColoursAreShownPlausibly)
     }
 }
 
+// Interlaced inputs whose two fields differ, one red and one blue: each output picture is the
+// field shown first, as ffmpeg shows that field on its own. Scaled as a whole, the picture
+// turns purple. A crop that begins on an odd row begins on the other field's row.
+TEST(PictureGeometry, InterlacedPicturesKeepTheFieldShownFirst)
+{
+    const struct {
+        const char* szFixture;
+        const char* szCrop;
+    } cases[] = {{"fields_h264.ts", nullptr},
+                 {"fields_mpeg2_bff.mpg", nullptr},
+                 {"gst_fields_h264.mkv", nullptr},
+                 {"fields_mpeg2_bff.mpg", "30,41,240,181"},
+                 {"gst_fields_h264.mkv", "30,41,240,181"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.szFixture) + (c.szCrop ? std::string(" cropped to ") + c.szCrop : ""));
+        const std::string input = FixturePath(c.szFixture);
+        const std::string field = FirstFieldFilter(input);
+        ASSERT_FALSE(field.empty()) << "not interlaced";
+        const tShownPicture first = ShownPicture(input, SHOWN_AT, field);
+        const tShownPicture whole = ShownPicture(input, SHOWN_AT);
+        ASSERT_FALSE(first.Empty() || whole.Empty());
+        const tColour want = first.Mean(first.Whole().Around(0.5, 0.5, 0.2));
+        ASSERT_GT(ColourDistance(want, whole.Mean(whole.Whole().Around(0.5, 0.5, 0.2))), 64) << "the fields look alike";
+
+        const std::string output = TempOutputDir() + "/fields.3gp";
+        std::vector<std::string> args = {"timeout", "300", TESSALY_CONVERT, "--quiet", "--overwrite"};
+        if (c.szCrop)
+            args.insert(args.end(), {"--crop", c.szCrop});
+        args.insert(args.end(), {input, output});
+        const CommandResult r = RunCommand(args);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const tShownPicture shown = ShownPicture(output, SHOWN_AT);
+        ASSERT_EQ(shown.iWidth, OUT_W);
+        const tColour got = shown.Mean(shown.ContentBox().Around(0.5, 0.5, 0.3));
+        EXPECT_LE(ColourDistance(got, want), 16) << got << ", the first field " << want;
+    }
+}
+
 } // namespace

@@ -97,3 +97,14 @@ double ColourDistance(const tColour& a, const tColour& b)
 {
     return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
 }
+
+std::string FirstFieldFilter(const std::string& path)
+{
+    const nlohmann::json frames = ProbeFrames(path, "v:0");
+    if (!frames.contains("frames") || frames["frames"].empty())
+        return "";
+    const nlohmann::json& first = frames["frames"][0];
+    if (first.value("interlaced_frame", 0) == 0)
+        return "";
+    return first.value("top_field_first", 0) ? "field=top" : "field=bottom";
+}

@@ -37,6 +37,10 @@ struct tShownPicture {
 // The file's picture at `seconds` as ffmpeg shows it, through the filters when given; empty on failure.
 tShownPicture ShownPicture(const std::string& path, double seconds, const std::string& filters = "");
 
+// The ffmpeg filter that keeps the field an interlaced file shows first, as its first picture
+// says ("field=top" or "field=bottom"); empty for a progressive file.
+std::string FirstFieldFilter(const std::string& path);
+
 // ffmpeg's own way from PQ or HLG to SDR (light at 100 cd/m2 for SDR white, BT.709 primaries,
 // hable's curve keeping hues), to BT.709 limited range tagged as such.
 inline const std::string FFMPEG_TONE_MAP = "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
