@@ -33,6 +33,5 @@ bool NextNalUnit(const uint8_t* data, int size, int nalLengthSize, int& offset, 
 bool IsHvccRecord(const uint8_t* extradata, int size)
 {
     // A configuration record starts with version 1; start codes with 00 00 01 or 00 00 00 01.
-    constexpr int kHeader = 22;
-    return size > kHeader && (extradata[0] || extradata[1] || extradata[2] > 1);
+    return size > hevc::kHvccHeader && (extradata[0] || extradata[1] || extradata[2] > 1);
 }

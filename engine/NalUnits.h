@@ -6,6 +6,8 @@
 namespace hevc {
 constexpr int kSps = 33;
 constexpr int kPps = 34;
+// Bytes of an hvcC record before its arrays of parameter sets (and their count).
+constexpr int kHvccHeader = 22;
 
 inline int NalType(const uint8_t* nal)
 {
@@ -44,11 +46,10 @@ template <typename Unit> void ForEachHevcParameterSet(const uint8_t* extradata, 
                        [&](const uint8_t* nal, int iSize) { return iSize < 2 || unit(nal, iSize); });
         return;
     }
-    // After the 22-byte header, arrays of one NAL type each: type byte, count (16 bits), then
-    // units of 16-bit length.
-    constexpr int kHeader = 22;
-    int offset = kHeader + 1;
-    for (int iArrays = extradata[kHeader]; iArrays > 0; --iArrays) {
+    // After the header, arrays of one NAL type each: type byte, count (16 bits), then units of
+    // 16-bit length.
+    int offset = hevc::kHvccHeader + 1;
+    for (int iArrays = extradata[hevc::kHvccHeader]; iArrays > 0; --iArrays) {
         if (offset + 3 > size)
             return;
         int iUnits = (extradata[offset + 1] << 8) | extradata[offset + 2];
