@@ -1,12 +1,19 @@
 #include "engine/ScaleFilters.h"
 
+#include <cstring>
+#include <type_traits>
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-bool IsHighDynamicRange(AVColorTransferCharacteristic eTransfer)
+bool IsHighDynamicRange(const AVFrame& picture)
 {
-    return eTransfer == AVCOL_TRC_SMPTE2084 || eTransfer == AVCOL_TRC_ARIB_STD_B67;
+    // Some decoders (ProRes) copy the byte from the stream unchecked: read as a number, it may
+    // be none of the enumeration's values.
+    std::underlying_type_t<AVColorTransferCharacteristic> iTransfer = 0;
+    std::memcpy(&iTransfer, &picture.color_trc, sizeof iTransfer);
+    return iTransfer == AVCOL_TRC_SMPTE2084 || iTransfer == AVCOL_TRC_ARIB_STD_B67;
 }
 
 std::string ScaleFilters(int iWidth, int iHeight, const std::string& flags, AVPixelFormat eFormat, bool bHdr)

@@ -11,7 +11,7 @@ extern "C" {
 #include <string>
 
 // PQ (HDR10, Dolby Vision) and HLG pictures: their light goes far above an SDR screen's white.
-bool IsHighDynamicRange(AVColorTransferCharacteristic eTransfer);
+bool IsHighDynamicRange(const AVFrame& picture);
 
 // The filters that scale a picture of the given dynamic range to iWidth x iHeight with the
 // swscale flags (e.g. "area") and end in eFormat; each filter is followed by a comma. The

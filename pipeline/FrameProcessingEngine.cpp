@@ -87,7 +87,7 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr, ScaledRows rows) const
 
 PictureFilter& FrameProcessingEngine::FilterFor(const AVFrame& frame)
 {
-    const bool bHdr = IsHighDynamicRange(frame.color_trc);
+    const bool bHdr = IsHighDynamicRange(frame);
     const ScaledRows rows = RowsToScale(frame, m_input.bFieldsWoven);
     if (bHdr != m_bHdr || rows != m_eRows) {
         m_pFilter = std::make_unique<PictureFilter>(StoredPicture(m_input), FilterChain(bHdr, rows));

@@ -78,7 +78,7 @@ wxImage FrameGrabber::GrabImage(double seconds, const wxSize& size)
             // Scaled to the shape shown, then turned upright; the colours by the picture's own
             // matrix and range.
             const bool bTurned = info.orientation.bTranspose;
-            const bool bHdr = IsHighDynamicRange(frame->color_trc);
+            const bool bHdr = IsHighDynamicRange(*frame);
             // A reduction is done by area straight from the decoded picture (4K 10-bit to 640x360:
             // 6 ms); at full size, HDR keeps its depth for the tone mapping.
             const std::string before = bSmaller || bHdr ? std::string() : EightBitsFirst(info.ePixelFormat);

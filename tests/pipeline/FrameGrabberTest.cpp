@@ -40,8 +40,9 @@ TEST(FrameGrabber, PicturesHaveTheVideosSizeAndContent)
 // The preview is the picture a player shows: upright, in its own shape, in its own colours.
 TEST(FrameGrabber, PicturesAreShownAsPlayersShowThem)
 {
-    for (const char* szName : {"quad_rot90.mp4", "quad_rot180.mp4", "quad_rot270.mp4", "anamorphic_mpeg2.mpg",
-                               "bt709_colours.mp4", "full_range_colours.mkv", "hevc_10bit.mp4"}) {
+    for (const char* szName :
+         {"quad_rot90.mp4", "quad_rot180.mp4", "quad_rot270.mp4", "anamorphic_mpeg2.mpg", "bt709_colours.mp4",
+          "full_range_colours.mkv", "prores_odd_transfer.mov", "hevc_10bit.mp4"}) {
         const tShownPicture shown = ShownPicture(FixturePath(szName), 0.5);
         ASSERT_FALSE(shown.Empty()) << szName;
         FrameGrabber grabber(FixturePath(szName));

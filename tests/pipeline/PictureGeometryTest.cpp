@@ -206,8 +206,9 @@ void PrintTo(const tColourCase& c, std::ostream* out)
 
 class PictureGeometryColours : public ::testing::TestWithParam<tColourCase> {};
 
-// Bars of green, red, blue and light grey across a 4:3 picture, stored in BT.709 or in full
-// range; the output is BT.601 limited range, as ffmpeg reads untagged H.263.
+// Bars of green, red, blue and light grey across a 4:3 picture, stored in BT.709, in full
+// range, or with a transfer no standard has; the output is BT.601 limited range, as ffmpeg
+// reads untagged H.263.
 TEST_P(PictureGeometryColours, KnownColoursSurvive)
 {
     const tColour bars[] = {{40, 210, 40}, {210, 40, 40}, {40, 40, 210}, {230, 230, 230}};
@@ -229,7 +230,8 @@ TEST_P(PictureGeometryColours, KnownColoursSurvive)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PictureGeometryColours,
                          ::testing::Values(tColourCase{"bt709_colours.mp4", "in_color_matrix=bt709:in_range=tv"},
-                                           tColourCase{"full_range_colours.mkv", "in_color_matrix=bt601:in_range=pc"}),
+                                           tColourCase{"full_range_colours.mkv", "in_color_matrix=bt601:in_range=pc"},
+                                           tColourCase{"prores_odd_transfer.mov", "in_color_matrix=bt601:in_range=tv"}),
                          [](const ::testing::TestParamInfo<tColourCase>& info) {
                              const std::string name = info.param.szFixture;
                              return name.substr(0, name.find('.'));
