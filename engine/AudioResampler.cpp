@@ -1,5 +1,6 @@
 #include "engine/AudioResampler.h"
 
+#include "engine/ChannelMix.h"
 #include "engine/MediaError.h"
 
 #include <algorithm>
@@ -23,9 +24,11 @@ AudioResampler::AudioResampler(int inChannels, int inRate, int outChannels, int 
     av_channel_layout_default(&inLayout, inChannels);
     av_channel_layout_default(&outLayout, outChannels);
     SwrContext* pContext = nullptr;
-    const int iError = swr_alloc_set_opts2(&pContext, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout,
-                                           AV_SAMPLE_FMT_S16, inRate, 0, nullptr);
+    int iError = swr_alloc_set_opts2(&pContext, &outLayout, AV_SAMPLE_FMT_S16, outRate, &inLayout, AV_SAMPLE_FMT_S16,
+                                     inRate, 0, nullptr);
     m_pContext.reset(pContext);
+    if (iError >= 0)
+        iError = MixUnplacedChannels(pContext, inLayout, outLayout);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (iError < 0 || swr_init(m_pContext.get()) < 0)

@@ -1,5 +1,6 @@
 #include "engine/DecodedAudioConverter.h"
 
+#include "engine/ChannelMix.h"
 #include "engine/MediaError.h"
 
 extern "C" {
@@ -39,6 +40,8 @@ bool DecodedAudioConverter::Configure(const AVFrame& frame)
     int iResult = swr_alloc_set_opts2(&pContext, &outputLayout, AV_SAMPLE_FMT_S16, m_iOutputRate, &inputLayout,
                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
     m_pContext.reset(pContext);
+    if (iResult >= 0)
+        iResult = MixUnplacedChannels(pContext, inputLayout, outputLayout);
     if (iResult >= 0)
         iResult = swr_init(m_pContext.get());
     av_channel_layout_uninit(&outputLayout);

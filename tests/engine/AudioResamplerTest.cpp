@@ -123,6 +123,32 @@ TEST(AudioResampler, LargeChunksFitTheBuffer)
     }
 }
 
+// Counts of no usual layout (many-channel recordings): the resampler knows no place for their
+// channels, so each output channel is the mean of them all. A tone on any one channel is heard.
+TEST(AudioResampler, ChannelsOfNoLayoutAreAllMixedIn)
+{
+    for (const int iChannels : {9, 10, 12, 13, 20, 63})
+        for (const int iOutChannels : {1, 2})
+            for (const int iToneOn : {0, iChannels / 2, iChannels - 1}) {
+                SCOPED_TRACE(std::to_string(iChannels) + " channels to " + std::to_string(iOutChannels) +
+                             ", the tone on channel " + std::to_string(iToneOn));
+                std::vector<int16_t> input = Tone(440, 48000, iChannels, 0.5);
+                for (size_t i = 0; i < input.size(); ++i)
+                    if (int(i % iChannels) != iToneOn)
+                        input[i] = 0;
+                AudioResampler resampler(iChannels, 48000, iOutChannels, 8000);
+                const Resampled out = ResampleInChunks(resampler, input, static_cast<int>(input.size() * 2));
+                EXPECT_NEAR(out.all.size() / double(iOutChannels), 4000, 2);
+                for (int c = 0; c < iOutChannels; ++c) {
+                    EXPECT_NEAR(ToneFrequency(out.all, iOutChannels, c, 8000), 440, 1);
+                    int iPeak = 0;
+                    for (size_t i = c; i < out.all.size(); i += iOutChannels)
+                        iPeak = std::max(iPeak, std::abs(int(out.all[i])));
+                    EXPECT_NEAR(iPeak, 12000.0 / iChannels, 12000.0 / iChannels / 10 + 2);
+                }
+            }
+}
+
 TEST(AudioResampler, LessThanOneSampleFrameWaitsForTheRest)
 {
     AudioResampler resampler(2, 44100, 1, 8000);

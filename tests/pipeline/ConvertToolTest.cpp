@@ -146,6 +146,24 @@ TEST(ConvertTool, TheAudioTrackIsTheMarkedOneOrTheOneAskedFor)
     }
 }
 
+// Twelve channels with no layout: every channel is mixed into the output's one.
+TEST(ConvertTool, ChannelsOfNoLayoutAreAllHeard)
+{
+    const struct {
+        const char* szFixture;
+        std::vector<double> heard;
+    } cases[] = {{"pcm_12ch_unplaced.mov", {440, 880}}, {"gst_pcm_12ch_unplaced.mkv", {440}}};
+    for (const auto& c : cases) {
+        const std::string output = OutputPath(std::string(c.szFixture) + ".3gp");
+        const CommandResult r = RunTool({FixturePath(c.szFixture), output});
+        ASSERT_EQ(r.iExitCode, 0) << c.szFixture << ": " << r.output;
+        EXPECT_NEAR(MeasureStream(output, "a:0").dDuration, 1.0, 0.1) << c.szFixture;
+        const double dSilence = ToneEnergy(output, 660);
+        for (const double dTone : c.heard)
+            EXPECT_GT(ToneEnergy(output, dTone), 100 * dSilence) << c.szFixture << ": " << dTone << " Hz";
+    }
+}
+
 TEST(ConvertTool, BadArgumentsGiveTheUsage)
 {
     const std::string in = FixturePath("h264_aac_25.mp4");
