@@ -206,7 +206,6 @@ bool InputStream::SeekVideoNotAfter(double time)
     const double dBeginning = GetStartTime() - 1.0;
     double dTarget = time;
     Seek(dTarget, true, false);
-    double dPrevious = std::numeric_limits<double>::infinity();
     for (double dBack = 1.0;; dBack *= 2.0) {
         try {
             while (m_VideoFrames.Size() == 0 && !IsVideoEnded())
@@ -216,14 +215,13 @@ bool InputStream::SeekVideoNotAfter(double time)
         }
         double dFirst = 0.0;
         const AVFrame* pFirst = m_VideoFrames.Front();
-        // Done when early enough, or when stepping back no longer helps.
-        if (pFirst && (!PictureTime(*pFirst, dFirst) || dFirst <= time || dFirst >= dPrevious))
+        // Done when early enough. The same late picture again says nothing: a seek a little
+        // further back may still land after the key frame before the time.
+        if (pFirst && (!PictureTime(*pFirst, dFirst) || dFirst <= time))
             return true;
         // A late picture is taken after half a minute back; no picture at all never is.
         if (dTarget <= dBeginning || (pFirst && dBack > kLongestStepBack))
             return true;
-        if (pFirst)
-            dPrevious = dFirst;
         dTarget = std::max(time - dBack, dBeginning);
         if (!Seek(dTarget, true, false))
             return true;

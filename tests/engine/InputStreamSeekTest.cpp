@@ -107,8 +107,11 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                  {"gst_h264_aac.mp4", targets, 3},
                  {"hevc_10bit.mp4", shortTargets, shortTargets.size()},
                  {"gst_hdr_hlg.mkv", shortTargets, shortTargets.size()},
-                 // MPEG-TS has no index: a seek may land between key frames.
-                 {"hevc_sublayers.ts", shortTargets, shortTargets.size()}};
+                 // MPEG-TS has no index: a seek may land between key frames, a second or more
+                 // after one.
+                 {"hevc_sublayers.ts", shortTargets, shortTargets.size()},
+                 {"h264_gops.ts", targets, targets.size()},
+                 {"gst_h264_gops.ts", targets, targets.size()}};
     for (const auto& file : files) {
         const char* szName = file.szName;
         const std::string path = FixturePath(szName);
@@ -124,6 +127,7 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                 frame = input.DecodeNextVideoFrame();
             ASSERT_TRUE(frame) << szName << " at " << t;
             const double dShown = input.GetVideoPosition();
+            EXPECT_NEAR(ExpectedOnScreen(times, t), dShown, 1e-3) << szName << " at " << t;
             const auto match = std::find_if(times.begin(), times.end(),
                                             [dShown](double dTime) { return std::fabs(dTime - dShown) < 1e-3; });
             ASSERT_NE(times.end(), match) << szName << " at " << t;
