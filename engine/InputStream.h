@@ -215,6 +215,9 @@ private:
     // that tell how long a picture stays on screen.
     std::deque<int64_t> m_SentPts;
     int64_t m_iLastSentTime = AV_NOPTS_VALUE; // decoding time of the latest of them
+    // Where the demuxer's index holds decoding times (MP4, MOV): how much later than that a
+    // key frame is shown, at most, as far as the key frames sent tell; 0 for other indexes.
+    int64_t m_iKeyShownAfterIndex = 0;
     bool m_bUntimedVideo = false; // a video packet without a time came: every picture counts
     bool m_bDecodingTimesOnly = false; // the container keeps no presentation times (AVI)
 

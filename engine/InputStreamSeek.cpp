@@ -245,8 +245,11 @@ bool InputStream::IsKeyFrameBefore(double time) const
     if (m_iLastSentTime == AV_NOPTS_VALUE || m_dVideoOffset != 0.0 ||
         !ToStreamTimestamp(time, pStream->time_base, iTarget))
         return true;
-    const AVIndexEntry* pKey =
-        avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(pStream), iTarget, AVSEEK_FLAG_BACKWARD);
+    // Only a key frame shown by the time helps. One decoded earlier but shown later (an open
+    // GOP's, whose leading pictures belong to the interval before) would be seeked to, found
+    // too late, and stepped back from: decoding on is what reaches the picture.
+    const AVIndexEntry* pKey = avformat_index_get_entry_from_timestamp(
+        const_cast<AVStream*>(pStream), iTarget - m_iKeyShownAfterIndex, AVSEEK_FLAG_BACKWARD);
     return !pKey || pKey->timestamp > m_iLastSentTime;
 }
 

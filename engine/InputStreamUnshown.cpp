@@ -123,4 +123,12 @@ void InputStream::RememberSentPicture(const AVPacket& packet)
     m_iLastSentTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
     if (m_SentPts.size() > kReorderPackets)
         m_SentPts.pop_front();
+    if (!(packet.flags & AV_PKT_FLAG_KEY) || packet.pts == AV_NOPTS_VALUE || packet.dts == AV_NOPTS_VALUE ||
+        packet.pts <= packet.dts)
+        return;
+    // The index holds decoding times when this key frame's entry is found under its own.
+    const AVIndexEntry* pEntry = avformat_index_get_entry_from_timestamp(m_pFormatContext->streams[m_iVideoStream],
+                                                                         packet.dts, AVSEEK_FLAG_BACKWARD);
+    if (pEntry && pEntry->pos == packet.pos && pEntry->timestamp == packet.dts)
+        m_iKeyShownAfterIndex = std::max(m_iKeyShownAfterIndex, packet.pts - packet.dts);
 }

@@ -176,11 +176,14 @@ TEST(FrameGrabber, EqualTimesGiveEqualPicturesInAnyOrder)
 }
 
 // Moving on within a key-frame interval decodes on from the last picture: it must end on the
-// picture a fresh grab finds, on a picture's time, between two, on the same time again.
+// picture a fresh grab finds, on a picture's time, between two, on the same time again; also
+// just before an open GOP's key frame, where the key frame is decoded but not yet shown.
 TEST(FrameGrabber, LaterTimesGiveThePicturesOfAFreshGrab)
 {
-    const std::vector<double> times = {0.3, 0.5, 0.52, 0.52, 1.0, 1.9, 2.96, 3.0, 3.5, 3.2, 5.99, 8.0, 8.9};
-    for (const char* szName : {"h264_gops.mp4", "gst_h264_aac.mp4", "gst_h264_vorbis.mkv", "vfr_phone.mkv"}) {
+    const std::vector<double> times = {0.3,  0.5,  0.52, 0.52, 0.85, 0.9,  1.0, 1.9,
+                                       1.95, 2.96, 3.0,  3.5,  3.2,  5.99, 8.0, 8.9};
+    for (const char* szName : {"h264_gops.mp4", "gst_h264_aac.mp4", "gst_h264_vorbis.mkv", "vfr_phone.mkv",
+                               "hevc_open_gops.mp4", "gst_hevc_open_gops.mp4"}) {
         FrameGrabber moving(FixturePath(szName));
         for (const double t : times) {
             const wxBitmap moved = moving.GrabFrame(t);
