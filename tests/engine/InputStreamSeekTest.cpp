@@ -96,6 +96,9 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
     const std::vector<double> targets = {0.3, 2.96, 3.0, 5.5, 8.2, 4.1, 50.0};
     // Within a second: just after pictures no other refers to, between them, on a reference.
     const std::vector<double> shortTargets = {0.3, 0.5, 0.77, 0.12, 0.6, 0.96};
+    // Open GOPs with a key frame a second: in the 0.2 s before a key frame is shown, it is
+    // already decoded, after or before the pictures shown then.
+    const std::vector<double> openGopTargets = {0.85, 1.9, 0.3, 1.0, 2.96, 1.95, 0.9};
     const struct {
         const char* szName;
         const std::vector<double>& targets;
@@ -107,6 +110,8 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                  {"gst_h264_aac.mp4", targets, 3},
                  {"hevc_10bit.mp4", shortTargets, shortTargets.size()},
                  {"gst_hdr_hlg.mkv", shortTargets, shortTargets.size()},
+                 {"hevc_open_gops.mp4", openGopTargets, openGopTargets.size()},
+                 {"gst_hevc_open_gops.mp4", openGopTargets, openGopTargets.size()},
                  // MPEG-TS has no index: a seek may land between key frames, a second or more
                  // after one.
                  {"hevc_sublayers.ts", shortTargets, shortTargets.size()},
