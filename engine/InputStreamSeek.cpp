@@ -60,12 +60,8 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_dAudioOffset = 0.0;
     }
     if (IsVideoPresent() && !skipVideo) {
-        // Untimed pictures count from where the stream landed. Where the index holds decoding
-        // times, a key frame found under the time may be shown after it: look early enough for
-        // one shown by then.
-        const double dShownAfterIndex =
-            m_iKeyShownAfterIndex * av_q2d(m_pFormatContext->streams[m_iVideoStream]->time_base);
-        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time - dShownAfterIndex);
+        // Untimed pictures count from where the stream landed.
+        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time);
         if (landing == SeekLanding::Nowhere)
             return false;
         m_VideoDecoder->Flush();
