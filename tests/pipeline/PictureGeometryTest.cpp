@@ -2,6 +2,7 @@
 // Judged on ffmpeg's decode of the 3GP QCIF output; each case also runs through the ffmpeg
 // CLI with filters that make the right picture, which shows that the judges are right.
 
+#include "tests/pipeline/ToolRuns.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/ShownPicture.h"
@@ -74,11 +75,11 @@ std::string MakeOutput(const std::string& fixture, const std::string& fit, Maker
     const std::string output = TempOutputDir() + "/geometry" + std::to_string(++iCount) + ".3gp";
     CommandResult r;
     if (maker == Maker::Tool) {
-        std::vector<std::string> args = {"timeout", "300", TESSALY_CONVERT, "--quiet", "--no-audio"};
+        std::vector<std::string> args = {"--quiet", "--no-audio"};
         if (!fit.empty())
             args.insert(args.end(), {"--fit", fit});
         args.insert(args.end(), {input, output});
-        r = RunCommand(args);
+        r = RunTool(args);
     } else {
         const std::string filter = (colourFilter.empty() ? "" : colourFilter + ",") +
             ReferenceFilter(input, fit.empty() ? "fit" : fit) + ",setsar=12/11";
@@ -343,11 +344,11 @@ TEST(PictureGeometry, InterlacedPicturesKeepTheFieldShownFirst)
         ASSERT_GT(ColourDistance(want, whole.Mean(whole.Whole().Around(0.5, 0.5, 0.2))), 64) << "the fields look alike";
 
         const std::string output = TempOutputDir() + "/fields.3gp";
-        std::vector<std::string> args = {"timeout", "300", TESSALY_CONVERT, "--quiet", "--overwrite"};
+        std::vector<std::string> args = {"--quiet", "--overwrite"};
         if (c.szCrop)
             args.insert(args.end(), {"--crop", c.szCrop});
         args.insert(args.end(), {input, output});
-        const CommandResult r = RunCommand(args);
+        const CommandResult r = RunTool(args);
         ASSERT_EQ(r.iExitCode, 0) << r.output;
         const tShownPicture shown = ShownPicture(output, SHOWN_AT);
         ASSERT_EQ(shown.iWidth, OUT_W);
