@@ -74,11 +74,12 @@ wxImage FrameGrabber::GrabImage(double seconds, const wxSize& size)
         const bool bSmaller = size.x > 0 && size.y > 0 && size.x <= info.iWidth && size.y <= info.iHeight;
         const wxSize shown = bSmaller ? size : wxSize(info.iWidth, info.iHeight);
         const ScaledRows rows = RowsToScale(*frame, info.bFieldsWoven);
-        if (!m_pFilter || m_FilterSize != shown || m_eFilterRows != rows) {
+        // Broadcasts turn to HDR and back, and mix interlaced and progressive pictures.
+        const bool bHdr = IsHighDynamicRange(*frame);
+        if (!m_pFilter || m_FilterSize != shown || m_eFilterRows != rows || m_bFilterHdr != bHdr) {
             // Scaled to the shape shown, then turned upright; the colours by the picture's own
             // matrix and range.
             const bool bTurned = info.orientation.bTranspose;
-            const bool bHdr = IsHighDynamicRange(*frame);
             // A reduction is done by area straight from the decoded picture (4K 10-bit to 640x360:
             // 6 ms); at full size, HDR keeps its depth for the tone mapping.
             const std::string before = bSmaller || bHdr ? std::string() : EightBitsFirst(info.ePixelFormat);
@@ -90,6 +91,7 @@ wxImage FrameGrabber::GrabImage(double seconds, const wxSize& size)
                     OrientationFilters(info.orientation) + "format=rgb24");
             m_FilterSize = shown;
             m_eFilterRows = rows;
+            m_bFilterHdr = bHdr;
         }
         const FramePtr rgb = m_pFilter->Filter(*frame);
         if (!rgb || rgb->width != shown.x || rgb->height != shown.y)

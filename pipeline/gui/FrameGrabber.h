@@ -38,5 +38,6 @@ private:
     std::unique_ptr<PictureFilter> m_pFilter; // stored picture -> upright RGB as shown
     wxSize m_FilterSize; // what m_pFilter makes
     ScaledRows m_eFilterRows = ScaledRows::All; // what m_pFilter scales from
+    bool m_bFilterHdr = false; // whether m_pFilter tone-maps
     FramePtr m_pShown; // the picture of the last grab, decoding goes on from
 };

@@ -140,6 +140,30 @@ TEST(FrameGrabber, HdrPicturesAreToneMapped)
     }
 }
 
+// A broadcast that turns to PQ for a second and back: each picture is shown by its own
+// transfer, whichever was shown before it. The SDR bars are white, dark grey, green and red;
+// the PQ ones are those of the PQ fixture, tone-mapped (ffmpeg's own tone mapping keeps the
+// state of the first picture it sees, so it cannot judge this file).
+TEST(FrameGrabber, PicturesFollowTheTransferWhenItChanges)
+{
+    const tShownPicture pq = ShownPicture(FixturePath("hdr_bars_pq.mp4"), 0.5, FFMPEG_TONE_MAP);
+    ASSERT_FALSE(pq.Empty());
+    const tColour sdr[] = {{255, 255, 255}, {60, 60, 60}, {40, 210, 40}, {210, 40, 40}};
+    FrameGrabber grabber(FixturePath("sdr_pq_sdr.ts"));
+    for (const double t : {1.5, 0.5, 2.5, 1.5}) {
+        const bool bPq = t > 1.0 && t < 2.0;
+        const wxBitmap bitmap = grabber.GrabFrame(t);
+        ASSERT_TRUE(bitmap.IsOk()) << t;
+        const tShownPicture grabbed{bitmap.GetWidth(), bitmap.GetHeight(), Pixels(bitmap)};
+        for (int i = 0; i < 4; ++i) {
+            const tRegion bar = grabbed.Whole().Around((i + 0.5) / 4, 0.5, 1.0 / 32);
+            const tColour want = bPq ? pq.Mean(bar) : sdr[i];
+            EXPECT_LE(ColourDistance(want, grabbed.Mean(bar)), 12.0)
+                << "bar " << i << " at " << t << ": " << grabbed.Mean(bar) << " for " << want;
+        }
+    }
+}
+
 // Interlaced pictures whose fields differ (red and blue) are shown as the field shown first,
 // as ffmpeg shows it on its own and as the conversion makes it; whole, they would be purple.
 TEST(FrameGrabber, InterlacedPicturesShowTheFieldShownFirst)
