@@ -140,7 +140,7 @@ StreamEncoder::~StreamEncoder()
         }
     }
     m_pQueue.reset();
-    m_pWaitingFrame.reset();
+    m_pHeldFrame.reset();
     m_pAudioInput.reset();
     m_pVideoInput.reset();
     m_pOutput.reset();
@@ -193,7 +193,7 @@ bool StreamEncoder::IsVideoDone() const
     if (OutputClock() >= RangeEnd() - m_dSameTime)
         return true;
     const bool bPicturesLeft = m_bHavePicture && OutputClock() < m_dPictureEnd - m_dSameTime;
-    return m_bVideoInputEnded && !m_pWaitingFrame && !bPicturesLeft;
+    return m_bVideoInputEnded && !m_pHeldFrame && !bPicturesLeft;
 }
 
 bool StreamEncoder::IsAudioDone() const
@@ -251,11 +251,12 @@ void StreamEncoder::Step()
         EncodeAudio();
     } else if (m_bHavePicture && PicturesToWrite() > 0) {
         WritePictures();
-    } else if (m_pWaitingFrame) {
-        StartPicture(std::move(m_pWaitingFrame), m_dWaitingStart, m_dWaitingEnd);
     } else if (FramePtr frame = m_pVideoInput->DecodeNextVideoFrame()) {
         TakeVideoFrame(std::move(frame));
     } else if (m_pVideoInput->IsVideoEnded()) {
+        // The last picture stays for as long as it lasts.
+        if (m_pHeldFrame)
+            StartPicture(std::move(m_pHeldFrame), m_dHeldStart, m_dHeldEnd);
         m_bVideoInputEnded = true;
     } else if (!IsAudioDone()) {
         // Nothing from the video this time (a decoder filling up): the audio moves meanwhile.
@@ -302,20 +303,18 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
     double dStart = 0.0;
     double dEnd = 0.0;
     PlaceFrame(*frame, dStart, dEnd);
+    // The picture before stays on screen until this one starts, sooner than it would last or
+    // after a gap.
+    if (m_pHeldFrame)
+        StartPicture(std::move(m_pHeldFrame), m_dHeldStart, dStart);
     if (dStart >= RangeEnd() - m_dSameTime) {
         // Past the range: nothing more of the video is wanted.
         m_bVideoInputEnded = true;
         return;
     }
-    if (m_bHavePicture && dStart > m_dPictureEnd) {
-        // A gap: the picture before stays on screen through it, then this one follows.
-        m_dPictureEnd = dStart;
-        m_pWaitingFrame = std::move(frame);
-        m_dWaitingStart = dStart;
-        m_dWaitingEnd = dEnd;
-        return;
-    }
-    StartPicture(std::move(frame), dStart, dEnd);
+    m_pHeldFrame = std::move(frame);
+    m_dHeldStart = dStart;
+    m_dHeldEnd = dEnd;
 }
 
 void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)

@@ -107,13 +107,13 @@ private:
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
 
-    // Whether the output has a picture now and until when it stays;
-    // a decoded frame that waits while the picture before it fills a gap.
+    // Whether the output has a picture now and until when it stays; the latest decoded frame,
+    // which waits for the next one to know until when it is on screen.
     bool m_bHavePicture = false;
     double m_dPictureEnd = 0.0;
-    FramePtr m_pWaitingFrame;
-    double m_dWaitingStart = 0.0;
-    double m_dWaitingEnd = 0.0;
+    FramePtr m_pHeldFrame;
+    double m_dHeldStart = 0.0;
+    double m_dHeldEnd = 0.0; // as long as it would last on its own
     bool m_bVideoInputEnded = false;
 
     // Input clock: where the last frame started and how long it was taken to be.

@@ -4,6 +4,7 @@
 #include "tests/pipeline/OutputChecks.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/StreamOracle.h"
 #include "tests/support/ThrownText.h"
 #include "tests/support/TopLevelBoxes.h"
 
@@ -214,6 +215,46 @@ TEST(StreamEncoderClock, VariableFrameRateKeepsVideoWithAudio)
     const double dThere = PictureDistance(late, ScaledInputPicture(input, 3.5));
     EXPECT_LT(dThere, PictureDistance(late, ScaledInputPicture(input, 2.9)));
     EXPECT_LT(dThere, PictureDistance(late, ScaledInputPicture(input, 4.1)));
+}
+
+// Each output picture is the input picture on screen at its time: the one that came last, also
+// when it came sooner than the one before would last (uneven spacing, with pictures that say
+// they last the nominal 40 ms). Judged by the clock's brightness against the reference's times,
+// 25 fps into 30.
+TEST(StreamEncoderClock, EachPictureIsTheOneOnScreenAtItsTime)
+{
+    const struct {
+        const char* szInput;
+        const char* szReference;
+    } cases[] = {{"clock_uneven.mkv", "clock_uneven.mkv"}, {"clock_gst_uneven.ts", "clock_gst_uneven.ts"}};
+    tCodecParams params = ParamsForKind(OUTPUT_MP4);
+    params.iFps = 30;
+    params.ePictureFit = PICTURE_STRETCH;
+    for (const auto& c : cases) {
+        const std::vector<tPictureMeans> reference = PictureMeans(FixturePath(c.szReference));
+        ASSERT_FALSE(reference.empty()) << c.szReference;
+        const double dFirst = reference.front().dTime;
+        // The brightness of the reference's latest picture at or before a time.
+        const auto onScreen = [&](double dTime) {
+            double dY = reference.front().dY;
+            for (const tPictureMeans& picture : reference)
+                if (picture.dTime - dFirst <= dTime)
+                    dY = picture.dY;
+            return dY;
+        };
+        const std::string output = OutputPath(std::string("on_screen_") + c.szInput + ".mp4");
+        ConvertAll(FixturePath(c.szInput), output, params, tPictureRect{0, 0, 160, 120});
+        const std::vector<tPictureMeans> pictures = PictureMeans(output);
+        ASSERT_GT(pictures.size(), 100u) << c.szInput;
+        for (const tPictureMeans& picture : pictures) {
+            // Within 2 ms of a change, either picture (timestamps round to a millisecond).
+            const double t = picture.dTime;
+            const double dMiss =
+                std::min({std::fabs(picture.dY - onScreen(t)), std::fabs(picture.dY - onScreen(t - 0.002)),
+                          std::fabs(picture.dY - onScreen(t + 0.002))});
+            EXPECT_LT(dMiss, 1.0) << c.szInput << " at " << t << ": " << picture.dY << " for " << onScreen(t);
+        }
+    }
 }
 
 // 25 fps; pictures 50-64 without timestamps, or 50-54 stamped a second early: each of them
