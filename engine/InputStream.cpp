@@ -225,9 +225,10 @@ void InputStream::GetVideoStreamInfo()
     m_Info.dFps =
         PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate), RateOf(codec.framerate));
 
-    // Without a frame count the rates above are the container's claims: check them against
-    // the timestamps, as a variable-rate recording breaks them.
-    if (pStream->nb_frames <= 0) {
+    // Without a frame count the rates above are the container's claims, as AVI's always are (a
+    // copy from a finer clock says 50 for 25 pictures a second): check them against the
+    // timestamps, as a variable-rate recording breaks them.
+    if (pStream->nb_frames <= 0 || m_bDecodingTimesOnly) {
         const double dMeasured = MeasureFrameRate();
         if (IsPlausibleFps(dMeasured) && std::fabs(dMeasured - m_Info.dFps) > 0.05 * m_Info.dFps)
             m_Info.dFps = dMeasured;
@@ -238,6 +239,9 @@ double InputStream::MeasureFrameRate()
 {
     // The first packets are read as decoding would read them, and stay queued for it.
     constexpr int kMaxPackets = 300;
+    // AVI's times are whole steps of its clock: a couple of seconds tell the rate, and its
+    // pictures can be large (DV, MJPEG).
+    constexpr int kMaxAviPackets = 60;
     constexpr double kMaxSpan = 10.0;
     constexpr double kHoleSteps = 4.0;
     const AVRational timeBase = m_pFormatContext->streams[m_iVideoStream]->time_base;
@@ -257,21 +261,25 @@ double InputStream::MeasureFrameRate()
         // Pictures without a timestamp between timestamped ones still take their time.
         int iUntimed = 0;
         m_VideoDecoder->Packets().ForEach([&](const AVPacket& packet) {
-            if (packet.pts == AV_NOPTS_VALUE) {
+            // Decoding times step as the pictures do where they are all the container has.
+            const int64_t iTime = packet.pts == AV_NOPTS_VALUE && m_bDecodingTimesOnly ? packet.dts : packet.pts;
+            if (iTime == AV_NOPTS_VALUE) {
                 iUntimed += iCount > 0;
                 return;
             }
             iCount += 1 + iUntimed;
-            bDurations = bDurations && packet.duration > 0;
-            if (times.empty() || packet.pts > times.back().iPts)
+            // AVI's durations are one step of its clock, whatever the picture lasts.
+            bDurations = bDurations && packet.duration > 0 && !m_bDecodingTimesOnly;
+            if (times.empty() || iTime > times.back().iPts)
                 iLastDuration = packet.duration;
-            times.push_back({packet.pts, 1 + iUntimed});
+            times.push_back({iTime, 1 + iUntimed});
             iUntimed = 0;
         });
         std::stable_sort(times.begin(), times.end(), [](const tTimed& a, const tTimed& b) { return a.iPts < b.iPts; });
     };
     const AVPacketQueue& packets = m_VideoDecoder->Packets();
-    while (!m_bAllDataRead && packets.Size() < kMaxPackets) {
+    const int iMaxPackets = m_bDecodingTimesOnly ? kMaxAviPackets : kMaxPackets;
+    while (!m_bAllDataRead && packets.Size() < iMaxPackets) {
         ReadPacket();
         if (packets.Size() % 30 == 0) {
             measure();
@@ -595,6 +603,9 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
 FramePtr InputStream::HandOut(FramePtr frame)
 {
     m_dVideoFrameLength = frame->pkt_duration > 0 ? StreamTime(m_iVideoStream, frame->pkt_duration) : 0.0;
+    // AVI gives each picture one step of its clock, which may run finer than the pictures.
+    if (m_bDecodingTimesOnly && IsPlausibleFps(m_Info.dFps))
+        m_dVideoFrameLength = std::max(m_dVideoFrameLength, 1.0 / m_Info.dFps);
     double dTime = 0.0;
     if (PictureTime(*frame, dTime)) {
         if (m_bVideoTimeKnown && std::fabs(dTime - m_dVideoPosition) > TimestampJumps::kJumpSeconds &&

@@ -219,14 +219,17 @@ TEST(StreamEncoderClock, VariableFrameRateKeepsVideoWithAudio)
 
 // Each output picture is the input picture on screen at its time: the one that came last, also
 // when it came sooner than the one before would last (uneven spacing, with pictures that say
-// they last the nominal 40 ms). Judged by the clock's brightness against the reference's times,
-// 25 fps into 30.
+// they last the nominal 40 ms) and when pictures say they last less than they do (AVI copied by
+// the ffmpeg CLI: 20 ms each). Judged by the clock's brightness against the reference's times
+// (for the AVI, those of the MP4 it was copied from), 25 fps into 30.
 TEST(StreamEncoderClock, EachPictureIsTheOneOnScreenAtItsTime)
 {
     const struct {
         const char* szInput;
         const char* szReference;
-    } cases[] = {{"clock_uneven.mkv", "clock_uneven.mkv"}, {"clock_gst_uneven.ts", "clock_gst_uneven.ts"}};
+    } cases[] = {{"clock_uneven.mkv", "clock_uneven.mkv"},
+                 {"clock_gst_uneven.ts", "clock_gst_uneven.ts"},
+                 {"clock_remux.avi", "clock_bframes.mp4"}};
     tCodecParams params = ParamsForKind(OUTPUT_MP4);
     params.iFps = 30;
     params.ePictureFit = PICTURE_STRETCH;
