@@ -139,6 +139,11 @@ private:
     FramePtr HandOut(FramePtr frame);
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
+    bool SeekVideoToFirstByte();
+    // After the demuxer moved: the video decoded so far is gone, and untimed pictures count
+    // from dPosition; packet times before and after the move are no jump.
+    void RestartVideoAt(double dPosition);
+    void RestartReading();
     bool IsKeyFrameBefore(double time) const;
     // bSeekFirst: from a coarse seek (SeekVideoNotAfter), else from the pictures queued.
     bool CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -64,20 +65,43 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time);
         if (landing == SeekLanding::Nowhere)
             return false;
-        m_VideoDecoder->Flush();
-        m_VideoFrames.Flush();
-        m_SentPts.clear();
-        m_iLastSentTime = AV_NOPTS_VALUE;
-        m_dVideoPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
-        m_dVideoOffset = 0.0;
-        m_bVideoTimeKnown = false;
-        m_iPacketsBeforeKey = m_bVideoKeysMarked ? 0 : -1;
+        RestartVideoAt(landing == SeekLanding::AtBeginning ? GetStartTime() : time);
     }
+    RestartReading();
+    return true;
+}
+
+bool InputStream::SeekVideoToFirstByte()
+{
+    // MPEG program and transport streams are read packet by packet from any byte; other
+    // demuxers keep a state that a move by bytes would not set.
+    const char* szFormat = m_pFormatContext->iformat->name;
+    if ((std::strcmp(szFormat, "mpegts") != 0 && std::strcmp(szFormat, "mpeg") != 0) ||
+        av_seek_frame(m_pFormatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    RestartVideoAt(GetStartTime());
+    RestartReading();
+    return true;
+}
+
+void InputStream::RestartVideoAt(double dPosition)
+{
+    m_VideoDecoder->Flush();
+    m_VideoFrames.Flush();
+    m_SentPts.clear();
+    m_iLastSentTime = AV_NOPTS_VALUE;
+    m_dVideoPosition = dPosition;
+    m_dVideoOffset = 0.0;
+    m_bVideoTimeKnown = false;
+    m_iPacketsBeforeKey = m_bVideoKeysMarked ? 0 : -1;
+}
+
+void InputStream::RestartReading()
+{
     // The demuxer has moved: packet times before and after are no jump.
     m_AudioJumps.Reset();
     m_VideoJumps.Reset();
     m_bAllDataRead = false;
-    return true;
 }
 
 bool InputStream::CorrectVideoAfterSeek(double time)
@@ -205,6 +229,7 @@ bool InputStream::SeekVideoNotAfter(double time)
     // A little before the start: a seek to the start itself may land just after it.
     const double dBeginning = GetStartTime() - 1.0;
     double dTarget = time;
+    bool bFromFirstByte = false;
     Seek(dTarget, true, false);
     for (double dBack = 1.0;; dBack *= 2.0) {
         try {
@@ -220,8 +245,17 @@ bool InputStream::SeekVideoNotAfter(double time)
         if (pFirst && (!PictureTime(*pFirst, dFirst) || dFirst <= time))
             return true;
         // A late picture is taken after half a minute back; no picture at all never is.
-        if (dTarget <= dBeginning || (pFirst && dBack > kLongestStepBack))
+        if (pFirst && dBack > kLongestStepBack)
             return true;
+        if (dTarget <= dBeginning) {
+            // A seek by time can land after the first key frame when that one carries no
+            // decoding time (GStreamer's MPEG-TS of a stream with B-frames): the first byte
+            // cannot.
+            if (bFromFirstByte || !SeekVideoToFirstByte())
+                return true;
+            bFromFirstByte = true;
+            continue;
+        }
         dTarget = std::max(time - dBack, dBeginning);
         if (!Seek(dTarget, true, false))
             return true;

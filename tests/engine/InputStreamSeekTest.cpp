@@ -116,7 +116,10 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                  // after one.
                  {"hevc_sublayers.ts", shortTargets, shortTargets.size()},
                  {"h264_gops.ts", targets, targets.size()},
-                 {"gst_h264_gops.ts", targets, targets.size()}};
+                 {"gst_h264_gops.ts", targets, targets.size()},
+                 // GStreamer's of a Matroska stream with B-frames: its one key frame carries
+                 // no decoding time, and a seek by time lands after it.
+                 {"clock_gst_uneven.ts", shortTargets, shortTargets.size()}};
     for (const auto& file : files) {
         const char* szName = file.szName;
         const std::string path = FixturePath(szName);
