@@ -67,17 +67,18 @@ struct FixtureCase {
 };
 
 const FixtureCase kFixtures[] = {
-    {"h264_aac_25.mp4", true, 25.0}, {"h264_aac_2997.mp4", true, 30000.0 / 1001},
-    {"two_audio.mp4", true, 25.0},   {"video_only.mp4", false, 25.0},
-    {"audio_only.m4a", true, 0.0},   {"mpeg2_mp2.ts", true, 25.0},
-    {"h264_vorbis.mkv", true, 25.0}, {"flv1_mp3.flv", true, 25.0},
+    {"h264_aac_25.mp4", true, 25.0},  {"h264_aac_2997.mp4", true, 30000.0 / 1001},
+    {"two_audio.mp4", true, 25.0},    {"video_only.mp4", false, 25.0},
+    {"audio_only.m4a", true, 0.0},    {"mpeg2_mp2.ts", true, 25.0},
+    {"h264_vorbis.mkv", true, 25.0},  {"flv1_mp3.flv", true, 25.0},
     {"vfr_phone.mkv", true, 18.0}, // 90 pictures in 5 s: 2 s at 30 fps, 3 s at 10 fps
-    {"h263_amr.3gp", true, 15.0},    {"odd_size_pcm.avi", true, 25.0},
-    {"quadrants.mp4", true, 25.0},   {"undecodable_audio.avi", false, 25.0},
-    {"faststart.mp4", true, 25.0},   {"pcm_6ch_big_packets.mkv", true, 0.0},
-    {"size_change.ts", false, 25.0}, {"ts_missing_pts.ts", true, 25.0},
-    {"ts_backwards.ts", true, 25.0}, {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
+    {"h263_amr.3gp", true, 15.0},     {"odd_size_pcm.avi", true, 25.0},
+    {"quadrants.mp4", true, 25.0},    {"undecodable_audio.avi", false, 25.0},
+    {"faststart.mp4", true, 25.0},    {"pcm_6ch_big_packets.mkv", true, 0.0},
+    {"size_change.ts", false, 25.0},  {"ts_missing_pts.ts", true, 25.0},
+    {"ts_backwards.ts", true, 25.0},  {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
     {"video_gap.mkv", false, 25.0}, // a 3 s hole is no slower rate
+    {"clock_remux.avi", false, 25.0}, // the ffmpeg CLI's copy: a clock of 1/50 s, claiming 50
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)
