@@ -29,16 +29,31 @@ QueuedOutput::QueuedOutput(OutputStream& output, FrameProcessingEngine& engine)
 void QueuedOutput::WritePicture(FramePtr frame, int iCount)
 {
     const auto makePicture = [this, pFrame = Shared(std::move(frame)), iCount]() mutable {
-        std::shared_ptr<AVFrame> pPicture = Shared(m_engine.ProcessFrame(pFrame.get()));
-        pFrame.reset();
-        pPicture->pts = AV_NOPTS_VALUE;
-        const auto writePicture = [this, pPicture, iCount] {
+        const auto writePicture = [this, pPicture = MakeOutputPicture(std::move(pFrame)), iCount] {
             m_pPicture = pPicture;
             WriteCurrentPicture(iCount);
         };
         m_writer.Put(writePicture, 1);
     };
     m_pictureMaker.Put(makePicture, 1);
+}
+
+void QueuedOutput::MakePicture(FramePtr frame)
+{
+    const auto makePicture = [this, pFrame = Shared(std::move(frame))]() mutable {
+        m_writer.Put([this, pPicture = MakeOutputPicture(std::move(pFrame))] { m_pMadePicture = pPicture; }, 1);
+    };
+    m_pictureMaker.Put(makePicture, 1);
+}
+
+void QueuedOutput::WriteMadePicture(int iCount)
+{
+    PassToWriter([this, iCount] {
+        if (iCount > 0)
+            m_pPicture = m_pMadePicture;
+        m_pMadePicture.reset();
+        WriteCurrentPicture(iCount);
+    });
 }
 
 void QueuedOutput::RepeatPicture(int iCount)
@@ -66,6 +81,14 @@ void QueuedOutput::Flush()
 void QueuedOutput::PassToWriter(std::function<void()> work)
 {
     m_pictureMaker.Put([this, work = std::move(work)] { m_writer.Put(work); });
+}
+
+std::shared_ptr<AVFrame> QueuedOutput::MakeOutputPicture(std::shared_ptr<AVFrame> pFrame)
+{
+    std::shared_ptr<AVFrame> pPicture = Shared(m_engine.ProcessFrame(pFrame.get()));
+    pFrame.reset();
+    pPicture->pts = AV_NOPTS_VALUE;
+    return pPicture;
 }
 
 void QueuedOutput::WriteCurrentPicture(int iCount)

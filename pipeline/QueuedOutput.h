@@ -25,6 +25,11 @@ public:
     // Each call waits while the queue is full, and throws the first failure (MediaError)
     // once there was one: nothing more is written then.
     void WritePicture(FramePtr frame, int iCount);
+    // The output picture of a decoded frame, made before it is known how often it is written:
+    // the decoded frame is let go sooner. WriteMadePicture then writes it.
+    void MakePicture(FramePtr frame);
+    // The picture made last by MakePicture, iCount times; 0 drops it.
+    void WriteMadePicture(int iCount);
     // The last picture again, iCount times.
     void RepeatPicture(int iCount);
     // Interleaved signed 16-bit samples, copied.
@@ -37,10 +42,13 @@ private:
     void PassToWriter(std::function<void()> work);
     // On the writer's thread: the picture on the output, iCount times.
     void WriteCurrentPicture(int iCount);
+    // On the picture maker's thread: the output picture of a decoded frame, which it lets go.
+    std::shared_ptr<AVFrame> MakeOutputPicture(std::shared_ptr<AVFrame> pFrame);
 
     OutputStream& m_output;
     FrameProcessingEngine& m_engine;
     std::shared_ptr<AVFrame> m_pPicture; // the writer's: the picture on the output now
+    std::shared_ptr<AVFrame> m_pMadePicture; // the writer's: made, not yet written
     // The writer before the picture maker, which passes work on to it: it stops last.
     WorkerThread m_writer;
     WorkerThread m_pictureMaker;

@@ -193,7 +193,7 @@ bool StreamEncoder::IsVideoDone() const
     if (OutputClock() >= RangeEnd() - m_dSameTime)
         return true;
     const bool bPicturesLeft = m_bHavePicture && OutputClock() < m_dPictureEnd - m_dSameTime;
-    return m_bVideoInputEnded && !m_pHeldFrame && !bPicturesLeft;
+    return m_bVideoInputEnded && !m_bHolding && !bPicturesLeft;
 }
 
 bool StreamEncoder::IsAudioDone() const
@@ -255,8 +255,8 @@ void StreamEncoder::Step()
         TakeVideoFrame(std::move(frame));
     } else if (m_pVideoInput->IsVideoEnded()) {
         // The last picture stays for as long as it lasts.
-        if (m_pHeldFrame)
-            StartPicture(std::move(m_pHeldFrame), m_dHeldStart, m_dHeldEnd);
+        if (m_bHolding)
+            StartHeldPicture(m_dHeldEnd);
         m_bVideoInputEnded = true;
     } else if (!IsAudioDone()) {
         // Nothing from the video this time (a decoder filling up): the audio moves meanwhile.
@@ -305,27 +305,40 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
     PlaceFrame(*frame, dStart, dEnd);
     // The picture before stays on screen until this one starts, sooner than it would last or
     // after a gap.
-    if (m_pHeldFrame)
-        StartPicture(std::move(m_pHeldFrame), m_dHeldStart, dStart);
+    if (m_bHolding)
+        StartHeldPicture(dStart);
     if (dStart >= RangeEnd() - m_dSameTime) {
         // Past the range: nothing more of the video is wanted.
         m_bVideoInputEnded = true;
         return;
     }
-    m_pHeldFrame = std::move(frame);
+    m_bHolding = true;
     m_dHeldStart = dStart;
     m_dHeldEnd = dEnd;
+    // A frame shown even if the next one comes as it says is made into a picture at once, so
+    // that the decoder gets its frame back sooner; the others wait, unconverted.
+    const double dFirstTime = std::max(OutputClock(), std::ceil((dStart - m_dSameTime) * m_dOutputFps) / m_dOutputFps);
+    if (dFirstTime < std::min(dEnd, RangeEnd()) - m_dSameTime)
+        m_pQueue->MakePicture(std::move(frame));
+    else
+        m_pHeldFrame = std::move(frame);
 }
 
-void StreamEncoder::StartPicture(FramePtr frame, double dStart, double dEnd)
+void StreamEncoder::StartHeldPicture(double dEnd)
 {
-    // A frame that no output picture shows is dropped unconverted.
-    if (OutputClock() >= std::min(dEnd, RangeEnd()) - m_dSameTime)
-        return;
-    m_dPictureEnd = std::max(dEnd, dStart);
-    const int iCount = PicturesToWrite();
-    m_pQueue->WritePicture(std::move(frame), iCount);
-    m_bHavePicture = true;
+    m_bHolding = false;
+    FramePtr frame = std::move(m_pHeldFrame);
+    // A frame that no output picture shows is dropped.
+    int iCount = 0;
+    if (OutputClock() < std::min(dEnd, RangeEnd()) - m_dSameTime) {
+        m_dPictureEnd = std::max(dEnd, m_dHeldStart);
+        iCount = PicturesToWrite();
+        m_bHavePicture = true;
+    }
+    if (!frame)
+        m_pQueue->WriteMadePicture(iCount);
+    else if (iCount > 0)
+        m_pQueue->WritePicture(std::move(frame), iCount);
     m_iOutputFrames += iCount;
 }
 

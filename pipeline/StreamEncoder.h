@@ -73,7 +73,8 @@ private:
     bool IsAudioTurn() const;
     void EncodeAudio();
     void TakeVideoFrame(FramePtr frame);
-    void StartPicture(FramePtr frame, double dStart, double dEnd);
+    // The held frame's picture is on screen until dEnd.
+    void StartHeldPicture(double dEnd);
     void WritePictures();
     // Pictures from the output clock on, until the picture on the output leaves, in one step at most.
     int PicturesToWrite() const;
@@ -108,9 +109,11 @@ private:
     bool m_bAudioInputEnded = false;
 
     // Whether the output has a picture now and until when it stays; the latest decoded frame,
-    // which waits for the next one to know until when it is on screen.
+    // which waits for the next one to know until when it is on screen, unconverted or made
+    // into a picture already (then m_pHeldFrame is empty).
     bool m_bHavePicture = false;
     double m_dPictureEnd = 0.0;
+    bool m_bHolding = false;
     FramePtr m_pHeldFrame;
     double m_dHeldStart = 0.0;
     double m_dHeldEnd = 0.0; // as long as it would last on its own
