@@ -315,8 +315,9 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
     m_bHolding = true;
     m_dHeldStart = dStart;
     m_dHeldEnd = dEnd;
-    // A frame shown even if the next one comes as it says is made into a picture at once, so
-    // that the decoder gets its frame back sooner; the others wait, unconverted.
+    // A frame that an output time falls in before its own end is made into its picture at once,
+    // so that the decoder gets the frame back sooner; should the next frame come before that
+    // time after all, the picture is dropped. The others wait whole for the next frame.
     const double dFirstTime = std::max(OutputClock(), std::ceil((dStart - m_dSameTime) * m_dOutputFps) / m_dOutputFps);
     if (dFirstTime < std::min(dEnd, RangeEnd()) - m_dSameTime)
         m_pQueue->MakePicture(std::move(frame));
