@@ -14,8 +14,11 @@ extern "C" {
 
 namespace {
 // Up to 1080p (and for a size not known), eight threads decode faster than the rest of a
-// conversion goes: more only cost memory. Their threads often wait on the pictures they refer
-// to, so two a core still pay. Pictures above this many bytes take one thread a core.
+// conversion goes: more only cost memory. A conversion keeps its threads busy with one more
+// than the processors (on two or four, 1080p converts as fast as with two a core, in 10 to
+// 24 MiB less); a preview waits on one picture after another, and there two a core still pay
+// (1080p H.264 on two processors: jumps 7 % sooner). Pictures above this many bytes take one
+// thread a core.
 constexpr int kManyThreadsPicture = 6 * 1024 * 1024;
 constexpr int kFewThreads = 8;
 // Threads sharing one picture's rows: more wait on one another more than they help (4K HEVC:
@@ -39,10 +42,12 @@ void SetThreads(AVCodecContext& context, const AVCodecParameters& par)
         return;
     }
     const int iPicture = av_image_get_buffer_size(static_cast<AVPixelFormat>(par.format), par.width, par.height, 1);
-    if (iPicture <= kManyThreadsPicture)
-        context.thread_count = std::min(2 * iCores, kFewThreads);
-    else
+    if (iPicture <= kManyThreadsPicture) {
+        const int iThreads = DecoderPictureBudget::IsOnePictureAtATime() ? 2 * iCores : iCores + 1;
+        context.thread_count = std::min(iThreads, kFewThreads);
+    } else {
         context.thread_count = std::clamp(static_cast<int>(DecoderPictureBudget::Current() / iPicture), 1, iCores);
+    }
 }
 
 CodecContextPtr OpenDecoder(const AVStream& stream, bool bThreaded, const tDecoderMessages& messages)
