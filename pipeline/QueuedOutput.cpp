@@ -28,14 +28,8 @@ QueuedOutput::QueuedOutput(OutputStream& output, FrameProcessingEngine& engine)
 
 void QueuedOutput::WritePicture(FramePtr frame, int iCount)
 {
-    const auto makePicture = [this, pFrame = Shared(std::move(frame)), iCount]() mutable {
-        const auto writePicture = [this, pPicture = MakeOutputPicture(std::move(pFrame)), iCount] {
-            m_pPicture = pPicture;
-            WriteCurrentPicture(iCount);
-        };
-        m_writer.Put(writePicture, 1);
-    };
-    m_pictureMaker.Put(makePicture, 1);
+    MakePicture(std::move(frame));
+    WriteMadePicture(iCount);
 }
 
 void QueuedOutput::MakePicture(FramePtr frame)
