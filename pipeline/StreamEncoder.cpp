@@ -319,7 +319,7 @@ void StreamEncoder::TakeVideoFrame(FramePtr frame)
     // so that the decoder gets the frame back sooner; should the next frame come before that
     // time after all, the picture is dropped. The others wait whole for the next frame.
     const double dFirstTime = std::max(OutputClock(), std::ceil((dStart - m_dSameTime) * m_dOutputFps) / m_dOutputFps);
-    if (dFirstTime < std::min(dEnd, RangeEnd()) - m_dSameTime)
+    if (IsShownFrom(dFirstTime, dEnd))
         m_pQueue->MakePicture(std::move(frame));
     else
         m_pHeldFrame = std::move(frame);
@@ -331,7 +331,7 @@ void StreamEncoder::StartHeldPicture(double dEnd)
     FramePtr frame = std::move(m_pHeldFrame);
     // A frame that no output picture shows is dropped.
     int iCount = 0;
-    if (OutputClock() < std::min(dEnd, RangeEnd()) - m_dSameTime) {
+    if (IsShownFrom(OutputClock(), dEnd)) {
         m_dPictureEnd = std::max(dEnd, m_dHeldStart);
         iCount = PicturesToWrite();
         m_bHavePicture = true;
@@ -341,6 +341,11 @@ void StreamEncoder::StartHeldPicture(double dEnd)
     else if (iCount > 0)
         m_pQueue->WritePicture(std::move(frame), iCount);
     m_iOutputFrames += iCount;
+}
+
+bool StreamEncoder::IsShownFrom(double dOutputTime, double dEnd) const
+{
+    return dOutputTime < std::min(dEnd, RangeEnd()) - m_dSameTime;
 }
 
 void StreamEncoder::WritePictures()

@@ -75,6 +75,8 @@ private:
     void TakeVideoFrame(FramePtr frame);
     // The held frame's picture is on screen until dEnd.
     void StartHeldPicture(double dEnd);
+    // Whether a picture on screen until dEnd is written at an output time from dOutputTime on.
+    bool IsShownFrom(double dOutputTime, double dEnd) const;
     void WritePictures();
     // Pictures from the output clock on, until the picture on the output leaves, in one step at most.
     int PicturesToWrite() const;
