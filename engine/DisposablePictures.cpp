@@ -2,6 +2,12 @@
 
 #include "engine/NalUnits.h"
 
+#include <initializer_list>
+
+extern "C" {
+#include <libavcodec/codec_desc.h>
+}
+
 namespace h264 {
 namespace {
 constexpr int kSliceNonIdr = 1;
@@ -51,6 +57,8 @@ int HevcTopTemporalId(const uint8_t* extradata, int size)
 
 DisposablePictures::DisposablePictures(AVCodecID codec, const uint8_t* extradata, int size) : m_eCodec(codec)
 {
+    const AVCodecDescriptor* pDescriptor = avcodec_descriptor_get(codec);
+    m_bIntraOnly = pDescriptor && (pDescriptor->props & AV_CODEC_PROP_INTRA_ONLY);
     if (!extradata)
         size = 0;
     // A configuration record starts with version 1; start-code extradata with 00 00 01 or 00 00 00 01.
@@ -67,11 +75,23 @@ bool DisposablePictures::IsDisposable(const uint8_t* data, int size) const
 {
     if (!data || size <= 0)
         return false;
+    if (m_bIntraOnly)
+        return true;
     if (m_eCodec == AV_CODEC_ID_H264)
         return IsDisposableH264(data, size);
     if (m_eCodec == AV_CODEC_ID_HEVC && m_iTopTemporalId >= 0)
         return IsDisposableHevc(data, size);
     return false;
+}
+
+bool DisposablePictures::IsDisposable(const AVPacket& packet) const
+{
+    for (const AVPacketSideDataType eKept :
+         {AV_PKT_DATA_PALETTE, AV_PKT_DATA_NEW_EXTRADATA, AV_PKT_DATA_PARAM_CHANGE}) {
+        if (av_packet_get_side_data(&packet, eKept, nullptr))
+            return false;
+    }
+    return IsDisposable(packet.data, packet.size);
 }
 
 bool DisposablePictures::IsDisposableH264(const uint8_t* data, int size) const

@@ -530,7 +530,7 @@ void InputStream::DecodeVideo()
     RememberSentPicture(*packet);
     // A picture nothing refers to need not even reach the decoder, whose threads then all
     // work on pictures that count.
-    if (eDiscard == AVDISCARD_NONREF && m_DisposablePictures.IsDisposable(packet->data, packet->size))
+    if (eDiscard == AVDISCARD_NONREF && m_DisposablePictures.IsDisposable(*packet))
         return;
     // Frame-threaded decoders take this setting with each packet.
     m_VideoDecoder->Codec().skip_frame = eDiscard;

@@ -53,9 +53,11 @@ unsigned long PictureChecksum(const AVFrame& frame)
     return ulSum;
 }
 
-// Decodes the first video stream on one thread, sending every packet or leaving out those found
-// disposable.
-tDecodedStream DecodeStream(const std::string& path, bool bLeaveOut)
+enum class tLeaveOut { Nothing, Disposable, EveryOtherDisposable };
+
+// Decodes the first video stream on one thread, sending every packet or leaving out (every other
+// one of) those found disposable.
+tDecodedStream DecodeStream(const std::string& path, tLeaveOut eLeaveOut)
 {
     tDecodedStream result;
     AVFormatContext* pRaw = nullptr;
@@ -83,9 +85,12 @@ tDecodedStream DecodeStream(const std::string& path, bool bLeaveOut)
     };
     while (av_read_frame(pRaw, packet.get()) == 0) {
         if (packet->stream_index == iVideo) {
-            const bool bDisposable = disposable.IsDisposable(packet->data, packet->size);
+            const bool bDisposable = disposable.IsDisposable(*packet);
             result.lDisposable += bDisposable;
-            if (!bLeaveOut || !bDisposable) {
+            const bool bLeftOut = bDisposable &&
+                (eLeaveOut == tLeaveOut::Disposable ||
+                 (eLeaveOut == tLeaveOut::EveryOtherDisposable && result.lDisposable % 2));
+            if (!bLeftOut) {
                 avcodec_send_packet(pCodec.get(), packet.get());
                 receive();
             }
@@ -107,8 +112,8 @@ TEST(DisposablePictures, LeavingThemOutChangesNoOtherPicture)
         {"gst_h264_aac.mp4", 4}, {"hevc_10bit.mp4", 4}, {"gst_hdr_hlg.mkv", 4}, {"hevc_sublayers.ts", 0}};
     for (const auto& [szName, iLengthSize] : fixtures) {
         const std::string path = FixturePath(szName);
-        const tDecodedStream all = DecodeStream(path, false);
-        const tDecodedStream kept = DecodeStream(path, true);
+        const tDecodedStream all = DecodeStream(path, tLeaveOut::Nothing);
+        const tDecodedStream kept = DecodeStream(path, tLeaveOut::Disposable);
         EXPECT_EQ(iLengthSize, all.iNalLengthSize) << szName;
         EXPECT_GT(all.lDisposable, all.pictures.size() / 4) << szName;
         EXPECT_EQ(all.pictures.size() - all.lDisposable, kept.pictures.size()) << szName;
@@ -164,4 +169,32 @@ TEST(DisposablePictures, MalformedOrReferencedPacketsAreNever)
     // Without a parameter set to tell the layers, nothing is.
     const DisposablePictures hevcUnknown(AV_CODEC_ID_HEVC, nullptr, 0);
     EXPECT_FALSE(hevcUnknown.IsDisposable(upperTsaN, sizeof upperTsaN));
+}
+
+// Motion JPEG (the ffmpeg CLI's Matroska, GStreamer's QuickTime) and ProRes code each picture on
+// its own: every packet may be left out, and leaving out every other one changes no other
+// picture. What a packet carries beside its pictures for later ones keeps it.
+TEST(DisposablePictures, EveryPictureCodedOnItsOwnIs)
+{
+    for (const char* szName : {"clock_mjpeg_uneven.mkv", "clock_gst_mjpeg_uneven.mov", "prores_odd_transfer.mov"}) {
+        const std::string path = FixturePath(szName);
+        const tDecodedStream all = DecodeStream(path, tLeaveOut::Nothing);
+        const tDecodedStream kept = DecodeStream(path, tLeaveOut::EveryOtherDisposable);
+        ASSERT_GT(all.pictures.size(), 20u) << szName;
+        EXPECT_EQ(static_cast<long>(all.pictures.size()), all.lDisposable) << szName;
+        EXPECT_EQ(all.pictures.size() - (all.lDisposable + 1) / 2, kept.pictures.size()) << szName;
+        for (const auto& [iTime, ulSum] : kept.pictures) {
+            ASSERT_TRUE(all.pictures.count(iTime)) << szName << " at " << iTime;
+            EXPECT_EQ(all.pictures.at(iTime), ulSum) << szName << " at " << iTime;
+        }
+    }
+
+    const DisposablePictures mjpeg(AV_CODEC_ID_MJPEG, nullptr, 0);
+    PacketPtr packet(av_packet_alloc());
+    ASSERT_EQ(0, av_new_packet(packet.get(), 16));
+    EXPECT_TRUE(mjpeg.IsDisposable(*packet));
+    ASSERT_TRUE(av_packet_new_side_data(packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE));
+    EXPECT_FALSE(mjpeg.IsDisposable(*packet));
+    // A codec whose pictures refer to others: none by default.
+    EXPECT_FALSE(DisposablePictures(AV_CODEC_ID_MPEG4, nullptr, 0).IsDisposable(packet->data, packet->size));
 }

@@ -119,7 +119,9 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                  {"gst_h264_gops.ts", targets, targets.size()},
                  // GStreamer's of a Matroska stream with B-frames: its one key frame carries
                  // no decoding time, and a seek by time lands after it.
-                 {"clock_gst_uneven.ts", shortTargets, shortTargets.size()}};
+                 {"clock_gst_uneven.ts", shortTargets, shortTargets.size()},
+                 // Motion JPEG: the pictures between where a seek lands and the time are left out.
+                 {"clock_mjpeg_uneven.mkv", shortTargets, shortTargets.size()}};
     for (const auto& file : files) {
         const char* szName = file.szName;
         const std::string path = FixturePath(szName);

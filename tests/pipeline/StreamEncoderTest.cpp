@@ -221,34 +221,39 @@ TEST(StreamEncoderClock, VariableFrameRateKeepsVideoWithAudio)
 // when it came sooner than the one before would last (uneven spacing, with pictures that say
 // they last the nominal 40 ms) and when pictures say they last less than they do (AVI copied by
 // the ffmpeg CLI: 20 ms each). Judged by the clock's brightness against the reference's times
-// (for the AVI, those of the MP4 it was copied from), 25 fps into 30.
+// (for the AVI, those of the MP4 it was copied from), 25 fps into 30; and into 15, where the
+// pictures of Motion JPEG on screen at no output time are left out.
 TEST(StreamEncoderClock, EachPictureIsTheOneOnScreenAtItsTime)
 {
     const struct {
         const char* szInput;
         const char* szReference;
-    } cases[] = {{"clock_uneven.mkv", "clock_uneven.mkv"},
-                 {"clock_gst_uneven.ts", "clock_gst_uneven.ts"},
-                 {"clock_remux.avi", "clock_bframes.mp4"}};
+        int iFps;
+        bool bJpegRange; // the reference's brightness runs 0-255, the output's 16-235
+    } cases[] = {{"clock_uneven.mkv", "clock_uneven.mkv", 30, false},
+                 {"clock_gst_uneven.ts", "clock_gst_uneven.ts", 30, false},
+                 {"clock_remux.avi", "clock_bframes.mp4", 30, false},
+                 {"clock_mjpeg_uneven.mkv", "clock_mjpeg_uneven.mkv", 15, true},
+                 {"clock_gst_mjpeg_uneven.mov", "clock_gst_mjpeg_uneven.mov", 15, true}};
     tCodecParams params = ParamsForKind(OUTPUT_MP4);
-    params.iFps = 30;
     params.ePictureFit = PICTURE_STRETCH;
     for (const auto& c : cases) {
+        params.iFps = c.iFps;
         const std::vector<tPictureMeans> reference = PictureMeans(FixturePath(c.szReference));
         ASSERT_FALSE(reference.empty()) << c.szReference;
         const double dFirst = reference.front().dTime;
-        // The brightness of the reference's latest picture at or before a time.
+        // The brightness of the reference's latest picture at or before a time, in the output's range.
         const auto onScreen = [&](double dTime) {
             double dY = reference.front().dY;
             for (const tPictureMeans& picture : reference)
                 if (picture.dTime - dFirst <= dTime)
                     dY = picture.dY;
-            return dY;
+            return c.bJpegRange ? 16.0 + dY * 219.0 / 255.0 : dY;
         };
         const std::string output = OutputPath(std::string("on_screen_") + c.szInput + ".mp4");
         ConvertAll(FixturePath(c.szInput), output, params, tPictureRect{0, 0, 160, 120});
         const std::vector<tPictureMeans> pictures = PictureMeans(output);
-        ASSERT_GT(pictures.size(), 100u) << c.szInput;
+        ASSERT_GT(pictures.size(), 3u * c.iFps) << c.szInput;
         for (const tPictureMeans& picture : pictures) {
             // Within 2 ms of a change, either picture (timestamps round to a millisecond).
             const double t = picture.dTime;
