@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Conversion speed and memory: tessaly-convert against the ffmpeg CLI on the same job and against
 # a plain decode by the ffmpeg CLI (-f null), in turn in each run, on 60-second 720p and 1080p H.264 +
-# AAC inputs, 60 s of 1080p H.264 with B-frames and 20 s of 4K HEVC 10-bit phone footage; and the
-# same conversion under the export dialog (exporter_bench, under Xvfb) against the tool.
+# AAC inputs, 60 s of 1080p H.264 with B-frames, 20 s of 4K HEVC 10-bit phone footage and 60 s of
+# 720p Motion JPEG from a camera; and the same conversion under the export dialog (exporter_bench,
+# under Xvfb) against the tool.
 #   bench/convert-bench.sh [BUILD_DIR]     (default: build)
 # Environment: BENCH_RUNS (runs per measurement, default 5), BENCH_CACHE (inputs, default BUILD_DIR/bench-inputs),
 # BENCH_INPUTS (names of the inputs to run, e.g. "1080p_bf 4k_hevc"; default all).
@@ -45,7 +46,8 @@ printf '%-8s %8s %8s %9s %9s %7s %7s %7s %8s' input tool_s tool_MB ffmpeg_s ffmp
 printf '\n'
 make_input 720p 1280x720
 make_input 1080p 1920x1080
-for input in 720p:"$cache/720p.mp4" 1080p:"$cache/1080p.mp4" 1080p_bf:"$(bframes_input)" 4k_hevc:"$(hevc4k_input)"; do
+for input in 720p:"$cache/720p.mp4" 1080p:"$cache/1080p.mp4" 1080p_bf:"$(bframes_input)" 4k_hevc:"$(hevc4k_input)" \
+    mjpeg:"$(mjpeg_input)"; do
     name=${input%%:*}
     in=${input#*:}
     [ -n "${BENCH_INPUTS:-}" ] && [[ " $BENCH_INPUTS " != *" $name "* ]] && continue
