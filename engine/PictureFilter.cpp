@@ -5,11 +5,18 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/cpu.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
+
 namespace {
 const char* const szCantInit = "Can't initialize converting context.";
+// Threads sharing the rows of one picture (scaling, tone mapping, turning). Scaling 1080p down is
+// the slowest step of a conversion after decoding: with four, 1080p H.264 converts in 0.72 of
+// the time on 15 processors; eight gain nothing more, and on two processors two change nothing.
+constexpr int kRowThreads = 4;
 
 // One filter in the graph, set up from its options as libavfilter writes them.
 AVFilterContext* CreateFilter(AVFilterGraph* pGraph, const char* szFilter, const char* szName, const std::string& args)
@@ -27,8 +34,7 @@ PictureFilter::PictureFilter(const tFilterInput& input, const std::string& chain
 {
     if (!m_pGraph || !m_pInput || input.iWidth <= 0 || input.iHeight <= 0 || !av_pix_fmt_desc_get(input.eFormat))
         throw MediaError(szCantInit);
-    // Pictures are filtered one by one on the caller's thread.
-    m_pGraph->nb_threads = 1;
+    m_pGraph->nb_threads = std::clamp(av_cpu_count(), 1, kRowThreads);
     const AVRational sar =
         input.sampleAspect.num > 0 && input.sampleAspect.den > 0 ? input.sampleAspect : AVRational{1, 1};
     const std::string args = "video_size=" + std::to_string(input.iWidth) + "x" + std::to_string(input.iHeight) +
