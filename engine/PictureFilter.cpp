@@ -13,9 +13,10 @@ extern "C" {
 
 namespace {
 const char* const szCantInit = "Can't initialize converting context.";
-// Threads sharing the rows of one picture (scaling, tone mapping, turning). Scaling 1080p down is
-// the slowest step of a conversion after decoding: with four, 1080p H.264 converts in 0.72 of
-// the time on 15 processors; eight gain nothing more, and on two processors two change nothing.
+// Threads sharing the rows of one picture (scaling, tone mapping, turning). Scaling 1080p down
+// on one thread held back conversions on a busy machine: with four, 1080p H.264 converted in
+// 0.72 of the time on 15 busy processors (0.97 on idle ones); eight gain nothing more, and on
+// two processors two change nothing.
 constexpr int kRowThreads = 4;
 
 // One filter in the graph, set up from its options as libavfilter writes them.
