@@ -124,19 +124,41 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
 
 InputStream::~InputStream() = default;
 
+namespace {
+// The audio streams of the programmes that carry the picture. A broadcast recording may hold
+// several programmes, radio among them; their sound does not go with this picture.
+std::vector<int> AudioWithThePicture(AVFormatContext& context, int iVideoStream, const std::vector<int>& audioTracks)
+{
+    std::vector<int> tracks;
+    for (const int iStream : audioTracks) {
+        AVProgram* pProgram = nullptr;
+        while (iVideoStream >= 0 && (pProgram = av_find_program_from_stream(&context, pProgram, iVideoStream))) {
+            const unsigned* pBegin = pProgram->stream_index;
+            const unsigned* pEnd = pBegin + pProgram->nb_stream_indexes;
+            if (std::find(pBegin, pEnd, static_cast<unsigned>(iStream)) != pEnd) {
+                tracks.push_back(iStream);
+                break;
+            }
+        }
+    }
+    return tracks.empty() ? audioTracks : tracks;
+}
+} // namespace
+
 int InputStream::AutomaticAudioStream() const
 {
-    if (m_AudioTracks.empty())
+    const std::vector<int> candidates = AudioWithThePicture(*m_pFormatContext, m_iVideoStream, m_AudioTracks);
+    if (candidates.empty())
         return -1;
     int iMarked = -1;
     int iMarkedCount = 0;
-    for (const int iStream : m_AudioTracks)
+    for (const int iStream : candidates)
         if (m_pFormatContext->streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) {
             iMarked = iStream;
             ++iMarkedCount;
         }
     // Many muxers mark every track: only a mark that singles one out is a choice.
-    return iMarkedCount == 1 ? iMarked : m_AudioTracks.back();
+    return iMarkedCount == 1 ? iMarked : candidates.back();
 }
 
 int InputStream::GetAudioTrack() const

@@ -217,7 +217,7 @@ std::string RemarkedTwoAudio(const std::string& name, const std::string& disposi
 }
 } // namespace
 
-TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLast)
+TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLastWithThePicture)
 {
     const std::string allMarked = RemarkedTwoAudio("all_default.mkv", "default");
     const std::string noneMarked = RemarkedTwoAudio("none_default.mkv", "0");
@@ -237,6 +237,9 @@ TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLast)
         {FixturePath("two_audio.mp4"), 0, 1},
         {FixturePath("two_audio.mp4"), 2, 2},
         {FixturePath("h264_aac_25.mp4"), 1, 1},
+        // The last audio is the radio programme's: the sound is the one broadcast with the picture.
+        {FixturePath("two_programmes.ts"), 0, 1},
+        {FixturePath("two_programmes.ts"), 2, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.path + " track " + std::to_string(c.iTrack));
