@@ -180,6 +180,14 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
     const AVDictionaryEntry* pLanguage = av_dict_get(pStream->metadata, "language", nullptr, 0);
     if (pLanguage && *pLanguage->value && std::strcmp(pLanguage->value, "und") != 0)
         text += std::string(", ") + pLanguage->value;
+    // In a recording of several programmes, the channel it belongs to.
+    const AVProgram* pProgram = m_pFormatContext->nb_programs > 1
+        ? av_find_program_from_stream(m_pFormatContext.get(), nullptr, m_AudioTracks[iTrack - 1])
+        : nullptr;
+    const AVDictionaryEntry* pService =
+        pProgram ? av_dict_get(pProgram->metadata, "service_name", nullptr, 0) : nullptr;
+    if (pService && *pService->value)
+        text += std::string(", ") + pService->value;
     return text;
 }
 

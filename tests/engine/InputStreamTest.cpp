@@ -264,6 +264,9 @@ TEST(InputStream, AudioTracksAreListedWithTheirProperties)
     EXPECT_EQ("aac, 1 ch, 22050 Hz", both.GetAudioTrackDescription(2));
     EXPECT_EQ("", both.GetAudioTrackDescription(0));
     EXPECT_EQ("", both.GetAudioTrackDescription(3));
+    InputStream programmes(FixturePath("two_programmes.ts").c_str(), false, false);
+    EXPECT_EQ("mp2, 2 ch, 44100 Hz, TV", programmes.GetAudioTrackDescription(1));
+    EXPECT_EQ("mp2, 1 ch, 22050 Hz, Radio", programmes.GetAudioTrackDescription(2));
 
     // Muxers write "und" for no language.
     EXPECT_EQ("aac, 1 ch, 22050 Hz",
