@@ -42,6 +42,15 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
     if (ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget) &&
         av_seek_frame(pContext, -1, iAnyTarget, AVSEEK_FLAG_BACKWARD) >= 0)
         return SeekLanding::NearTime;
+    // HLS refuses any time past the length it counts from its first packet, which falls short of
+    // the end of the last picture: from a second before that length, decoding forward gets there.
+    if (pContext->duration > 0 && pContext->start_time != AV_NOPTS_VALUE) {
+        const double dLastSecond = (pContext->start_time + pContext->duration) / double(AV_TIME_BASE) - 1.0;
+        int64_t iLastSecond = 0;
+        if (dTime > dLastSecond && ToStreamTimestamp(dLastSecond, pContext->streams[iStream]->time_base, iLastSecond) &&
+            av_seek_frame(pContext, iStream, iLastSecond, AVSEEK_FLAG_BACKWARD) >= 0)
+            return SeekLanding::NearTime;
+    }
     return av_seek_frame(pContext, -1, 0, AVSEEK_FLAG_BYTE) >= 0 ? SeekLanding::AtBeginning : SeekLanding::Nowhere;
 }
 } // namespace

@@ -148,18 +148,26 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
 
 TEST(InputStreamSeek, SeekingPastTheEndKeepsTheLastPicture)
 {
-    const std::string path = FixturePath("h264_aac_25.mp4");
-    std::vector<double> times = FrameTimes(path, 0);
-    InputStream input(path.c_str(), true, false);
-    ASSERT_TRUE(input.SeekAccurate(100.0));
-    EXPECT_TRUE(input.IsAllDataReaded());
-    EXPECT_FALSE(input.IsVideoEnded());
-    EXPECT_NEAR(*std::max_element(times.begin(), times.end()), NextPictureTime(input), 1e-3);
-    EXPECT_EQ(-1.0, NextPictureTime(input));
-    EXPECT_TRUE(input.IsVideoEnded());
-    // And the input can be positioned again afterwards.
-    ASSERT_TRUE(input.SeekAccurate(1.0));
-    EXPECT_NEAR(1.0, NextPictureTime(input), 1e-3);
+    // HLS refuses times past the length it counts from its first packet.
+    for (const char* szName : {"h264_aac_25.mp4", "hls.m3u8"}) {
+        const std::string path = FixturePath(szName);
+        std::vector<double> times = FrameTimes(path, 0);
+        ASSERT_FALSE(times.empty()) << szName;
+        const double dLast = *std::max_element(times.begin(), times.end());
+        InputStream input(path.c_str(), true, false);
+        for (const double t : {dLast + 0.02, 100.0 + input.GetStartTime()}) {
+            ASSERT_TRUE(input.SeekAccurate(t)) << szName << " at " << t;
+            EXPECT_TRUE(input.IsAllDataReaded()) << szName << " at " << t;
+            EXPECT_FALSE(input.IsVideoEnded()) << szName << " at " << t;
+            EXPECT_NEAR(dLast, NextPictureTime(input), 1e-3) << szName << " at " << t;
+            EXPECT_EQ(-1.0, NextPictureTime(input)) << szName << " at " << t;
+            EXPECT_TRUE(input.IsVideoEnded()) << szName << " at " << t;
+        }
+        // And the input can be positioned again afterwards.
+        const double dAgain = 1.0 + input.GetStartTime();
+        ASSERT_TRUE(input.SeekAccurate(dAgain)) << szName;
+        EXPECT_NEAR(ExpectedOnScreen(times, dAgain), NextPictureTime(input), 1e-3) << szName;
+    }
 }
 
 TEST(InputStreamSeek, CoarseSeekOfAVideoOnlyInputMovesOnlyTheVideo)
