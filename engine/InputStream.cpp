@@ -64,27 +64,24 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         else if (pStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             m_AudioTracks.push_back(static_cast<int>(i));
     }
+    std::vector<int> audioChoices = AutomaticAudioStreams();
     if (!skipAudio) {
         if (iAudioTrack < 0 || iAudioTrack > GetAudioTrackCount())
             throw MediaError("Audio track not present.");
-        m_iAudioStream = iAudioTrack > 0 ? m_AudioTracks[iAudioTrack - 1] : AutomaticAudioStream();
+        if (iAudioTrack > 0)
+            audioChoices = {m_AudioTracks[iAudioTrack - 1]};
+        m_iAudioStream = audioChoices.empty() ? -1 : audioChoices.front();
     }
     // Where clocks may jump, the other stream's timestamps are watched even when it is skipped.
-    m_AudioJumps = TimestampJumps(skipAudio ? AutomaticAudioStream() : m_iAudioStream);
+    m_AudioJumps = TimestampJumps(audioChoices.empty() ? -1 : audioChoices.front());
     m_VideoJumps = TimestampJumps(m_iVideoStream);
     if (skipVideo)
         m_iVideoStream = -1;
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
         throw MediaError("Input file is empty, can't find audio or video streams. Or all streams is skipped.");
 
-    if (m_iAudioStream >= 0) {
-        try {
-            InitAudioStream();
-        } catch (const MediaError&) {
-            m_AudioDecoder.reset();
-            m_iAudioStream = -1;
-        }
-    }
+    if (m_iAudioStream >= 0)
+        OpenFirstDecodableAudio(audioChoices);
     if (m_iVideoStream >= 0) {
         try {
             InitVideoStream();
@@ -125,8 +122,9 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
 InputStream::~InputStream() = default;
 
 namespace {
-// The audio streams of the programmes that carry the picture. A broadcast recording may hold
-// several programmes, radio among them; their sound does not go with this picture.
+// The audio streams of the programmes that carry the picture; none where no programme lists
+// both. A broadcast recording may hold several programmes, radio among them; their sound does
+// not go with this picture.
 std::vector<int> AudioWithThePicture(AVFormatContext& context, int iVideoStream, const std::vector<int>& audioTracks)
 {
     std::vector<int> tracks;
@@ -141,24 +139,41 @@ std::vector<int> AudioWithThePicture(AVFormatContext& context, int iVideoStream,
             }
         }
     }
-    return tracks.empty() ? audioTracks : tracks;
+    return tracks;
 }
 } // namespace
 
-int InputStream::AutomaticAudioStream() const
+std::vector<int> InputStream::AutomaticAudioStreams() const
 {
-    const std::vector<int> candidates = AudioWithThePicture(*m_pFormatContext, m_iVideoStream, m_AudioTracks);
+    std::vector<int> candidates = AudioWithThePicture(*m_pFormatContext, m_iVideoStream, m_AudioTracks);
     if (candidates.empty())
-        return -1;
-    int iMarked = -1;
-    int iMarkedCount = 0;
-    for (const int iStream : candidates)
-        if (m_pFormatContext->streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) {
-            iMarked = iStream;
-            ++iMarkedCount;
+        candidates = m_AudioTracks;
+    // The last first; a mark that singles one out before it (many muxers mark every track).
+    std::reverse(candidates.begin(), candidates.end());
+    const auto isMarked = [this](int iStream) {
+        return (m_pFormatContext->streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) != 0;
+    };
+    const auto marked = std::find_if(candidates.begin(), candidates.end(), isMarked);
+    if (std::count_if(candidates.begin(), candidates.end(), isMarked) == 1)
+        std::rotate(candidates.begin(), marked, marked + 1);
+    return candidates;
+}
+
+void InputStream::OpenFirstDecodableAudio(const std::vector<int>& streams)
+{
+    // A track without a decoder, or one that starts too late for its parameters to be known
+    // (a broadcast that moves its sound to another stream midway), gives way to the next.
+    for (const int iStream : streams) {
+        m_iAudioStream = iStream;
+        try {
+            InitAudioStream();
+            m_AudioJumps = TimestampJumps(iStream);
+            return;
+        } catch (const MediaError&) {
+            m_AudioDecoder.reset();
         }
-    // Many muxers mark every track: only a mark that singles one out is a choice.
-    return iMarkedCount == 1 ? iMarked : candidates.back();
+    }
+    m_iAudioStream = -1;
 }
 
 int InputStream::GetAudioTrack() const

@@ -119,7 +119,10 @@ private:
         StaticInit();
     };
 
-    int AutomaticAudioStream() const;
+    // The audio streams to take when no track is asked for, the best first.
+    std::vector<int> AutomaticAudioStreams() const;
+    // Opens the decoder of the first of `streams` that has one; no audio when none does.
+    void OpenFirstDecodableAudio(const std::vector<int>& streams);
     void InitAudioStream();
     void InitVideoStream();
     void GetVideoStreamInfo();

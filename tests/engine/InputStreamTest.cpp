@@ -217,7 +217,7 @@ std::string RemarkedTwoAudio(const std::string& name, const std::string& disposi
 }
 } // namespace
 
-TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLastWithThePicture)
+TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLastDecodableWithThePicture)
 {
     const std::string allMarked = RemarkedTwoAudio("all_default.mkv", "default");
     const std::string noneMarked = RemarkedTwoAudio("none_default.mkv", "0");
@@ -240,6 +240,8 @@ TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLastWithThe
         // The last audio is the radio programme's: the sound is the one broadcast with the picture.
         {FixturePath("two_programmes.ts"), 0, 1},
         {FixturePath("two_programmes.ts"), 2, 2},
+        // The last cannot be decoded: the one before it is.
+        {FixturePath("last_audio_undecodable.avi"), 0, 1},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.path + " track " + std::to_string(c.iTrack));
