@@ -122,6 +122,24 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
 InputStream::~InputStream() = default;
 
 namespace {
+// Audio tracks that go beside a programme's own sound, as the track list names them.
+const struct {
+    int iFlags;
+    const char* szKind;
+} kSupplementaryAudio[] = {{AV_DISPOSITION_COMMENT, "commentary"},
+                           {AV_DISPOSITION_VISUAL_IMPAIRED | AV_DISPOSITION_DESCRIPTIONS, "audio description"},
+                           {AV_DISPOSITION_HEARING_IMPAIRED, "for the hard of hearing"},
+                           {AV_DISPOSITION_CLEAN_EFFECTS, "without dialogue"}};
+
+// How the track list names a track of this disposition; null for a programme's own sound.
+const char* SupplementaryKind(int iDisposition)
+{
+    for (const auto& kind : kSupplementaryAudio)
+        if (iDisposition & kind.iFlags)
+            return kind.szKind;
+    return nullptr;
+}
+
 // The audio streams of the programmes that carry the picture; none where no programme lists
 // both. A broadcast recording may hold several programmes, radio among them; their sound does
 // not go with this picture.
@@ -148,13 +166,18 @@ std::vector<int> InputStream::AutomaticAudioStreams() const
     std::vector<int> candidates = AudioWithThePicture(*m_pFormatContext, m_iVideoStream, m_AudioTracks);
     if (candidates.empty())
         candidates = m_AudioTracks;
-    // The last first; a mark that singles one out before it (many muxers mark every track).
+    // The last first, the programme's own sound before commentary and audio description (TV
+    // recordings list those after it), and among the former a mark that singles one out (many
+    // muxers mark every track).
     std::reverse(candidates.begin(), candidates.end());
-    const auto isMarked = [this](int iStream) {
-        return (m_pFormatContext->streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) != 0;
-    };
-    const auto marked = std::find_if(candidates.begin(), candidates.end(), isMarked);
-    if (std::count_if(candidates.begin(), candidates.end(), isMarked) == 1)
+    const auto disposition = [this](int iStream) { return m_pFormatContext->streams[iStream]->disposition; };
+    auto ownEnd = std::stable_partition(candidates.begin(), candidates.end(),
+                                        [&](int iStream) { return !SupplementaryKind(disposition(iStream)); });
+    if (ownEnd == candidates.begin())
+        ownEnd = candidates.end();
+    const auto isMarked = [&](int iStream) { return (disposition(iStream) & AV_DISPOSITION_DEFAULT) != 0; };
+    const auto marked = std::find_if(candidates.begin(), ownEnd, isMarked);
+    if (std::count_if(candidates.begin(), ownEnd, isMarked) == 1)
         std::rotate(candidates.begin(), marked, marked + 1);
     return candidates;
 }
@@ -195,6 +218,8 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
     const AVDictionaryEntry* pLanguage = av_dict_get(pStream->metadata, "language", nullptr, 0);
     if (pLanguage && *pLanguage->value && std::strcmp(pLanguage->value, "und") != 0)
         text += std::string(", ") + pLanguage->value;
+    if (const char* szKind = SupplementaryKind(pStream->disposition))
+        text += std::string(", ") + szKind;
     // In a recording of several programmes, the channel it belongs to.
     const AVProgram* pProgram = m_pFormatContext->nb_programs > 1
         ? av_find_program_from_stream(m_pFormatContext.get(), nullptr, m_AudioTracks[iTrack - 1])

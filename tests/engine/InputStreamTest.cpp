@@ -206,23 +206,28 @@ TEST(InputStream, RefusesWhatItCannotRead)
 }
 
 namespace {
-// two_audio_default_first.mkv with its audio marks rewritten (-disposition:a as given).
-std::string RemarkedTwoAudio(const std::string& name, const std::string& disposition)
+// two_audio_default_first.mkv with the marks of its two audio tracks rewritten (as -disposition takes them).
+std::string RemarkedTwoAudio(const std::string& name, const std::string& first, const std::string& second)
 {
     const std::string out = TempOutputDir() + "/" + name;
     const CommandResult r =
         RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", FixturePath("two_audio_default_first.mkv"), "-map",
-                    "0", "-c", "copy", "-disposition:a", disposition, out});
+                    "0", "-c", "copy", "-disposition:a:0", first, "-disposition:a:1", second, out});
     return r.iExitCode == 0 ? out : "";
 }
 } // namespace
 
-TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLastDecodableWithThePicture)
+// Without a choice: among the tracks of the picture's programme, its own sound before commentary
+// and description, the single one marked, else the last; the first of those that decodes.
+TEST(InputStream, AudioTrackIsTheChosenOneElseThePicturesOwnSound)
 {
-    const std::string allMarked = RemarkedTwoAudio("all_default.mkv", "default");
-    const std::string noneMarked = RemarkedTwoAudio("none_default.mkv", "0");
+    const std::string allMarked = RemarkedTwoAudio("all_default.mkv", "default", "default");
+    const std::string noneMarked = RemarkedTwoAudio("none_default.mkv", "0", "0");
+    // A film's commentary, marked like the film's sound.
+    const std::string commentary = RemarkedTwoAudio("commentary.mkv", "default", "default+comment");
     ASSERT_FALSE(allMarked.empty());
     ASSERT_FALSE(noneMarked.empty());
+    ASSERT_FALSE(commentary.empty());
     const struct {
         std::string path;
         int iTrack; // asked for
@@ -240,6 +245,10 @@ TEST(InputStream, AudioTrackIsTheChosenOneElseTheSingleDefaultElseTheLastDecodab
         // The last audio is the radio programme's: the sound is the one broadcast with the picture.
         {FixturePath("two_programmes.ts"), 0, 1},
         {FixturePath("two_programmes.ts"), 2, 2},
+        // The programme's own sound before the commentary and the audio description after it.
+        {commentary, 0, 1},
+        {commentary, 2, 2},
+        {FixturePath("audio_description.ts"), 0, 1},
         // The last cannot be decoded: the one before it is.
         {FixturePath("last_audio_undecodable.avi"), 0, 1},
     };
@@ -269,6 +278,8 @@ TEST(InputStream, AudioTracksAreListedWithTheirProperties)
     InputStream programmes(FixturePath("two_programmes.ts").c_str(), false, false);
     EXPECT_EQ("mp2, 2 ch, 44100 Hz, TV", programmes.GetAudioTrackDescription(1));
     EXPECT_EQ("mp2, 1 ch, 22050 Hz, Radio", programmes.GetAudioTrackDescription(2));
+    EXPECT_EQ("mp2, 1 ch, 22050 Hz, eng, audio description",
+              InputStream(FixturePath("audio_description.ts").c_str(), false, false).GetAudioTrackDescription(2));
 
     // Muxers write "und" for no language.
     EXPECT_EQ("aac, 1 ch, 22050 Hz",
