@@ -212,8 +212,10 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
         return std::string();
     const AVStream* pStream = m_pFormatContext->streams[m_AudioTracks[iTrack - 1]];
     const AVCodecParameters& par = *pStream->codecpar;
-    std::string text = std::string(avcodec_get_name(par.codec_id)) + ", " + std::to_string(par.ch_layout.nb_channels) +
-        " ch, " + std::to_string(par.sample_rate) + " Hz";
+    std::string text = par.codec_id == AV_CODEC_ID_NONE ? "unknown codec" : avcodec_get_name(par.codec_id);
+    // A track that starts late in the file may not have told its shape yet.
+    if (par.ch_layout.nb_channels > 0 && par.sample_rate > 0)
+        text += ", " + std::to_string(par.ch_layout.nb_channels) + " ch, " + std::to_string(par.sample_rate) + " Hz";
     // "und" is what muxers write when nobody said.
     const AVDictionaryEntry* pLanguage = av_dict_get(pStream->metadata, "language", nullptr, 0);
     if (pLanguage && *pLanguage->value && std::strcmp(pLanguage->value, "und") != 0)
@@ -228,6 +230,8 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
         pProgram ? av_dict_get(pProgram->metadata, "service_name", nullptr, 0) : nullptr;
     if (pService && *pService->value)
         text += std::string(", ") + pService->value;
+    if (!avcodec_find_decoder(par.codec_id))
+        text += ", cannot be decoded";
     return text;
 }
 

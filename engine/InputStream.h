@@ -50,7 +50,8 @@ public:
     int GetAudioTrackCount() const { return static_cast<int>(m_AudioTracks.size()); }
     // "aac, 2 ch, 44100 Hz, eng" for tracks 1..GetAudioTrackCount(), with the kind of a track beside
     // the programme's own sound and the programme's name where the file holds several ("mp2, 2 ch,
-    // 48000 Hz, deu, audio description, Das Erste"); empty for other numbers.
+    // 48000 Hz, deu, audio description, Das Erste"), and whether no decoder takes it ("unknown
+    // codec, 6 ch, 48000 Hz, cannot be decoded"); empty for other numbers.
     std::string GetAudioTrackDescription(int iTrack) const;
     // The container's metadata tag `key` (format level), and the video stream's (video not
     // skipped); empty when absent.

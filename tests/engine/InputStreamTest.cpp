@@ -291,6 +291,7 @@ TEST(InputStream, AudioTracksAreListedWithTheirProperties)
     InputStream undecodable(FixturePath("undecodable_audio.avi").c_str(), false, false);
     EXPECT_EQ(1, undecodable.GetAudioTrackCount());
     EXPECT_EQ(0, undecodable.GetAudioTrack());
+    EXPECT_EQ("unknown codec, 1 ch, 8000 Hz, cannot be decoded", undecodable.GetAudioTrackDescription(1));
     EXPECT_EQ(0, InputStream(FixturePath("video_only.mp4").c_str(), false, false).GetAudioTrackCount());
 }
 
