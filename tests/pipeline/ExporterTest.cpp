@@ -52,6 +52,20 @@ private:
     std::function<void()> m_action;
 };
 
+// Runs `check` every `iMilliseconds` from inside the dialog's modal loop until it returns true.
+class Poll : public wxTimer {
+public:
+    Poll(std::function<bool()> check, int iMilliseconds) : m_check(std::move(check)) { Start(iMilliseconds); }
+    void Notify() override
+    {
+        if (m_check())
+            Stop();
+    }
+
+private:
+    std::function<bool()> m_check;
+};
+
 Exporter* RunningExporter()
 {
     return dynamic_cast<Exporter*>(wxWindow::FindWindowByName("ExportToFFMPEGDialog"));
@@ -131,15 +145,20 @@ TEST(Exporter, ProgressTextShowsTheRemainingTime)
         }
         ASSERT_TRUE(pText && pGauge);
         OneShot first([&] { initialText = pText->GetLabel(); });
-        // The estimate comes after the first second of work; look at the dialog then.
-        OneShot watch(
+        // The estimate comes after the first second of work; look at the dialog once it shows
+        // (on a busy machine the first second may take longer), for at most half a minute.
+        const wxLongLong start = wxGetLocalTimeMillis();
+        Poll watch(
             [&] {
                 text = pText->GetLabel();
+                if (text == initialText && wxGetLocalTimeMillis() - start < 30000)
+                    return false;
                 iGauge = pGauge->GetValue();
                 SaveScreenshot("exporter-progress.png");
                 exporter.EndModal(wxID_CANCEL);
+                return true;
             },
-            1300);
+            100);
         exporter.Start();
     }
     EXPECT_EQ(initialText, "Remained time: ");
