@@ -63,6 +63,10 @@ enum {
     ID_MENU_OPEN_RECENT = 2008,
 };
 
+// The audio track choice shows a description whole up to this width (a codec, its shape, a
+// language and a kind).
+constexpr int kWidestAudioTrackChoice = 320;
+
 const char* const szProductName = "Tessaly";
 const char* const szProductVersion = TESSALY_VERSION;
 
@@ -666,6 +670,11 @@ void MainFrame::ShowAudioTracks(const InputStream& input)
             wxString::Format("Track %i: %s", i, wxString::FromUTF8(input.GetAudioTrackDescription(i))));
     if (input.GetAudioTrack() > 0 && iTracks > 1)
         m_pAudioTrackChoice->SetSelection(input.GetAudioTrack() - 1);
+    // Whole up to a width; longer ones (a broadcast's channel names) shorten rather than take the
+    // preview's room, and the tip and the open list show them whole.
+    const int iWidest = m_pAudioTrackChoice->FromDIP(kWidestAudioTrackChoice);
+    m_pAudioTrackChoice->SetMinSize(wxSize(std::min(m_pAudioTrackChoice->GetBestSize().x, iWidest), -1));
+    m_pAudioTrackChoice->SetToolTip(m_pAudioTrackChoice->GetStringSelection());
     m_pAudioTrackChoice->Show(iTracks > 1);
     Layout();
 }
@@ -676,6 +685,7 @@ void MainFrame::OnSelectAudioTrack(wxCommandEvent&)
     if (iTrack < 1)
         return;
     m_iAudioTrack = iTrack;
+    m_pAudioTrackChoice->SetToolTip(m_pAudioTrackChoice->GetStringSelection());
     try {
         const InputStream audio(m_pInputFileText->GetValue().mb_str(wxConvUTF8), false, true, iTrack);
         TakeAudio(audio.IsAudioPresent(), audio.GetInfo());

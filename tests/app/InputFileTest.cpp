@@ -214,6 +214,46 @@ TEST_F(InputFileTest, SeveralAudioTracksAreOfferedWithTheMarkedOneInUse)
     EXPECT_FALSE(pChoice->IsShown());
 }
 
+namespace {
+// two_programmes.ts with its two programmes named as given.
+std::string RenamedProgrammes(const std::string& name, const std::string& tv, const std::string& radio)
+{
+    const std::string path = TempOutputDir() + "/" + name;
+    const CommandResult r = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i",
+                                        FixturePath("two_programmes.ts"), "-map", "0", "-c", "copy", "-program",
+                                        "title=" + tv + ":st=0:st=1", "-program", "title=" + radio + ":st=2", path});
+    return r.iExitCode == 0 ? path : "";
+}
+} // namespace
+
+// A broadcast's channel names make long track descriptions: past a width they shorten, and the
+// window keeps its layout however long they are.
+TEST_F(InputFileTest, LongTrackDescriptionsLeaveThePreviewItsRoom)
+{
+    const std::string longNames =
+        RenamedProgrammes("long_names.ts", "Regionalprogramm Nord HD", "Kulturradio mit einem langen Namen");
+    const std::string longerNames =
+        RenamedProgrammes("longer_names.ts", "Regionalprogramm Nord mit einem noch viel laengeren Namen HD",
+                          "Kulturradio mit einem ebenso viel laengeren Namen");
+    ASSERT_FALSE(longNames.empty());
+    ASSERT_FALSE(longerNames.empty());
+    OpenInput(longNames);
+    const wxSize frame = Frame()->GetSize();
+    const wxSize preview = Preview()->GetSize();
+
+    OpenInput(longerNames);
+    wxChoice* pChoice = AudioTrackChoice();
+    ASSERT_TRUE(pChoice->IsShownOnScreen());
+    const wxString whole = "Track 1: mp2, 2 ch, 44100 Hz, Regionalprogramm Nord mit einem noch viel laengeren Namen HD";
+    EXPECT_EQ(pChoice->GetString(0), whole);
+    EXPECT_LT(pChoice->GetSize().x, pChoice->GetBestSize().x); // shortened on screen
+    EXPECT_EQ(pChoice->GetToolTipText(), whole);
+    EXPECT_EQ(Frame()->GetSize(), frame);
+    EXPECT_EQ(Preview()->GetSize(), preview);
+    EXPECT_TRUE(pChoice->GetParent()->GetScreenRect().Contains(pChoice->GetScreenRect()));
+    EXPECT_TRUE(SaveScreenshot("main-window-long-track-names.png")); // for a person to look at
+}
+
 class RefusedInputTest : public MainWindowFixture, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RefusedInputTest, GivesTheMessageAndLeavesNoInput)
