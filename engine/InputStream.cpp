@@ -224,7 +224,7 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
         text += std::string(", ") + szKind;
     // In a recording of several programmes, the channel it belongs to.
     const AVProgram* pProgram = m_pFormatContext->nb_programs > 1
-        ? av_find_program_from_stream(m_pFormatContext.get(), nullptr, m_AudioTracks[iTrack - 1])
+        ? av_find_program_from_stream(m_pFormatContext.get(), nullptr, pStream->index)
         : nullptr;
     const AVDictionaryEntry* pService =
         pProgram ? av_dict_get(pProgram->metadata, "service_name", nullptr, 0) : nullptr;
