@@ -250,6 +250,7 @@ void InputStream::InitAudioStream()
         m_pAmrFrameSizes = kAmrNbFrameSizes;
     else if (eCodec == AV_CODEC_ID_AMR_WB)
         m_pAmrFrameSizes = kAmrWbFrameSizes;
+    m_bAudioTimesCounted = std::strcmp(m_pFormatContext->iformat->name, "avi") == 0;
 }
 
 void InputStream::InitVideoStream()
@@ -508,6 +509,8 @@ void InputStream::PlaceAudioFrame(const AVFrame& frame)
                 m_lAudioDropBytes = bytesFor(-dLead);
         }
         m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
+    } else if (m_bAudioTimesCounted) {
+        dStart = m_dAudioDataEnd;
     } else {
         double dGap = dStart - m_dAudioDataEnd;
         if (std::fabs(dGap) > TimestampJumps::kJumpSeconds &&

@@ -231,6 +231,10 @@ private:
     int64_t m_iKeyShownAfterIndex = 0;
     bool m_bUntimedVideo = false; // a video packet without a time came: every picture counts
     bool m_bDecodingTimesOnly = false; // the container keeps no presentation times (AVI)
+    // AVI's audio times are counted from the bytes before them, at the mean bit rate where a
+    // track of varying rate is stored as if constant: they wander around the sound, which has
+    // no gaps there. It is laid end to end from the first frame's time.
+    bool m_bAudioTimesCounted = false;
 
     static StaticInit m_StaticInit;
 };

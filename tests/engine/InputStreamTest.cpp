@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -461,6 +462,23 @@ TEST(InputStream, DurationIsWhatTheFileHolds)
     EXPECT_NEAR(6.0, cut.GetClaimedDuration(), 1e-3);
     EXPECT_GT(cut.GetDuration(), 2.5);
     EXPECT_LT(cut.GetDuration(), 3.5);
+}
+
+// AVI keeps no times for its sound: the demuxer counts them from the bytes before, which at the
+// mean rate of a varying one run up to 0.1 s ahead of the sound and back. Nothing is a hole:
+// the sound is ffmpeg's decode, sample for sample, in time with the first packet.
+TEST(InputStream, SoundOfVaryingRateInAviHasNoHoles)
+{
+    const std::string path = FixturePath("clock_gst_vbr_mp3.avi");
+    const CommandResult pcm = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-"});
+    ASSERT_GT(pcm.output.size(), size_t(2 * 44100 * 3.9));
+    InputStream audio(path.c_str(), false, true);
+    std::vector<char> ours(pcm.output.size());
+    EXPECT_EQ(int(ours.size()), audio.ReadAudio(ours.data(), int(ours.size())));
+    const size_t iSame = std::mismatch(ours.begin(), ours.end(), pcm.output.begin()).first - ours.begin();
+    EXPECT_EQ(ours.size() / 2, iSame / 2) << "samples alike";
+    char extra[4096];
+    EXPECT_EQ(0, audio.ReadAudio(extra, sizeof extra));
 }
 
 TEST(InputStream, AHoleInTheSoundBecomesSilence)
