@@ -57,13 +57,11 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         throw MediaError("Can't read information about stream.", iFound, path);
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
-        const AVStream* pStream = pContext->streams[i];
-        if (pStream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(pStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) // cover art is no video
-            m_iVideoStream = static_cast<int>(i);
-        else if (pStream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        if (pContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             m_AudioTracks.push_back(static_cast<int>(i));
     }
+    const std::vector<int> videoChoices = VideoStreamsInTurn();
+    m_iVideoStream = videoChoices.empty() ? -1 : videoChoices.front();
     std::vector<int> audioChoices = AutomaticAudioStreams();
     if (!skipAudio) {
         if (iAudioTrack < 0 || iAudioTrack > GetAudioTrackCount())
@@ -82,15 +80,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
 
     if (m_iAudioStream >= 0)
         OpenFirstDecodableAudio(audioChoices);
-    if (m_iVideoStream >= 0) {
-        try {
-            InitVideoStream();
-        } catch (const MediaError& error) {
-            m_VideoDecoder.reset();
-            m_iVideoStream = -1;
-            m_videoProblem = error.what();
-        }
-    }
+    if (m_iVideoStream >= 0)
+        OpenFirstDecodableVideo(videoChoices);
 
     // The demuxer need not even read what nobody decodes; where clocks may jump, the other
     // stream's timestamps tell a jump from a gap.
@@ -180,6 +171,43 @@ std::vector<int> InputStream::AutomaticAudioStreams() const
     if (std::count_if(candidates.begin(), ownEnd, isMarked) == 1)
         std::rotate(candidates.begin(), marked, marked + 1);
     return candidates;
+}
+
+std::vector<int> InputStream::VideoStreamsInTurn() const
+{
+    std::vector<int> streams;
+    for (unsigned i = m_pFormatContext->nb_streams; i-- > 0;) {
+        const AVStream* pStream = m_pFormatContext->streams[i];
+        if (pStream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(pStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) // cover art is no video
+            streams.push_back(static_cast<int>(i));
+    }
+    // The last, unless the probe saw no picture in it: a programme off the air leaves its
+    // stream in a broadcast's tables without sending anything.
+    std::stable_partition(streams.begin(), streams.end(), [this](int iStream) {
+        const AVCodecParameters& par = *m_pFormatContext->streams[iStream]->codecpar;
+        return par.width > 0 && par.height > 0;
+    });
+    return streams;
+}
+
+void InputStream::OpenFirstDecodableVideo(const std::vector<int>& streams)
+{
+    std::string firstProblem;
+    for (const int iStream : streams) {
+        m_iVideoStream = iStream;
+        try {
+            InitVideoStream();
+            m_VideoJumps = TimestampJumps(iStream);
+            return;
+        } catch (const MediaError& error) {
+            m_VideoDecoder.reset();
+            if (firstProblem.empty())
+                firstProblem = error.what();
+        }
+    }
+    m_iVideoStream = -1;
+    m_videoProblem = firstProblem;
 }
 
 void InputStream::OpenFirstDecodableAudio(const std::vector<int>& streams)

@@ -125,6 +125,11 @@ private:
     std::vector<int> AutomaticAudioStreams() const;
     // Opens the decoder of the first of `streams` that has one; no audio when none does.
     void OpenFirstDecodableAudio(const std::vector<int>& streams);
+    // The video streams, the best first: the last, cover art left out.
+    std::vector<int> VideoStreamsInTurn() const;
+    // Opens the first of them that opens; when none does, m_videoProblem tells why the best
+    // cannot.
+    void OpenFirstDecodableVideo(const std::vector<int>& streams);
     void InitAudioStream();
     void InitVideoStream();
     void GetVideoStreamInfo();

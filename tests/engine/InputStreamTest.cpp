@@ -268,6 +268,20 @@ TEST(InputStream, AudioTrackIsTheChosenOneElseThePicturesOwnSound)
     }
 }
 
+// A multiplex whose last programme is off the air: its picture's stream is listed and carries
+// nothing. The picture, and the sound with it, are the programme still on.
+TEST(InputStream, PictureIsTheLastStreamThatCarriesOne)
+{
+    const std::string path = FixturePath("off_air_programme.ts");
+    const InputStream both(path.c_str(), false, false);
+    ASSERT_TRUE(both.IsVideoPresent());
+    EXPECT_EQ(320, both.GetInfo().iWidth);
+    EXPECT_EQ(1, both.GetAudioTrack());
+    EXPECT_EQ(1, InputStream(path.c_str(), false, true).GetAudioTrack());
+    InputStream video(path.c_str(), true, false);
+    EXPECT_EQ(CountedFrames(path, 0), DecodeAllPictures(video));
+}
+
 TEST(InputStream, AudioTracksAreListedWithTheirProperties)
 {
     InputStream both(FixturePath("two_audio_default_first.mkv").c_str(), false, false);
