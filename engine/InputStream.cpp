@@ -313,17 +313,12 @@ void InputStream::GetVideoStreamInfo()
 
     AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
     const AVRational sar = av_guess_sample_aspect_ratio(m_pFormatContext.get(), pStream, nullptr);
-    m_Info.dSampleAspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+    m_AnnouncedSampleAspect = sar.num > 0 && sar.den > 0 ? sar : AVRational{1, 1};
     size_t iMatrixSize = 0;
     const uint8_t* pMatrix = av_stream_get_side_data(pStream, AV_PKT_DATA_DISPLAYMATRIX, &iMatrixSize);
     m_Info.orientation = OrientationFromDisplayMatrix(
         pMatrix && iMatrixSize >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(pMatrix) : nullptr);
-    // As a player shows it: turned upright, its pixels made square by widening or narrowing.
-    const bool bTurned = m_Info.orientation.bTranspose;
-    const double dUprightAspect = bTurned ? 1.0 / m_Info.dSampleAspect : m_Info.dSampleAspect;
-    m_Info.iHeight = bTurned ? m_Info.iStoredWidth : m_Info.iStoredHeight;
-    m_Info.iWidth = std::max(
-        1, static_cast<int>(std::lround((bTurned ? m_Info.iStoredHeight : m_Info.iStoredWidth) * dUprightAspect)));
+    m_Info = ShownWithSampleAspect(m_Info, av_q2d(m_AnnouncedSampleAspect));
 
     m_Info.dFps =
         PlayerFrameRate(RateOf(pStream->r_frame_rate), RateOf(pStream->avg_frame_rate), RateOf(codec.framerate));
@@ -644,6 +639,11 @@ void InputStream::DecodeVideo()
 
 FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
 {
+    // Each picture tells its own shape: a broadcast switches between 4:3 and 16:9 at one size.
+    // Where the container tells one, players take that.
+    const AVRational sar =
+        av_guess_sample_aspect_ratio(m_pFormatContext.get(), m_pFormatContext->streams[m_iVideoStream], frame.get());
+    frame->sample_aspect_ratio = sar.num > 0 && sar.den > 0 ? sar : m_AnnouncedSampleAspect;
     // Streams may change picture size midway; callers size their buffers from GetInfo().
     if (frame->width == m_Info.iStoredWidth && frame->height == m_Info.iStoredHeight &&
         frame->format == m_Info.ePixelFormat)
@@ -661,6 +661,10 @@ FramePtr InputStream::MatchAnnouncedPicture(FramePtr frame)
         throw MediaError("Can't allocate new video frame.");
     sws_scale(m_pScaler.get(), frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
     av_frame_copy_props(scaled.get(), frame.get());
+    // Shown as it was: its pixels take the shape of the stretch.
+    scaled->sample_aspect_ratio =
+        av_mul_q(frame->sample_aspect_ratio,
+                 AVRational{frame->width * m_Info.iStoredHeight, frame->height * m_Info.iStoredWidth});
     return scaled;
 }
 

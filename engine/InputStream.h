@@ -197,6 +197,7 @@ private:
     const uint8_t* m_pAmrFrameSizes = nullptr; // AMR: frame sizes by mode, to split packets
     DecodedAudioConverter m_AudioConverter;
     SwsContextPtr m_pScaler; // for pictures that differ from the announced size
+    AVRational m_AnnouncedSampleAspect{1, 1}; // the shape of a stored pixel GetInfo() tells
     // Decoded audio is laid on the stream's clock: gaps become silence. The clock time at the
     // end of what was queued (NaN before the first frame), where the first frame must start
     // (NaN: where it does), and bytes still to be dropped to reach that start.

@@ -24,3 +24,7 @@ struct tMediaInfo {
     // picture of its own instead.
     bool bFieldsWoven = true;
 };
+
+// The picture as shown when its stored pixels have this shape (width over height): turned
+// upright, widened or narrowed to square pixels.
+tMediaInfo ShownWithSampleAspect(tMediaInfo info, double dSampleAspect);

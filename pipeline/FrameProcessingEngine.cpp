@@ -7,8 +7,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+constexpr double kSameSampleAspect = 0.002;
+
 tPictureLayout WholePicture(const ConvertParams& params)
 {
     tPictureLayout layout;
@@ -31,8 +34,9 @@ FrameProcessingEngine::FrameProcessingEngine(const ConvertParams& params)
 }
 
 FrameProcessingEngine::FrameProcessingEngine(const tMediaInfo& input, const tPictureLayout& layout,
-                                             AVPixelFormat eDstFormat)
-    : m_input(input), m_layout(layout), m_eDstFormat(eDstFormat),
+                                             AVPixelFormat eDstFormat, LayOut layOutAgain)
+    : m_input(input), m_layOutAgain(std::move(layOutAgain)), m_dSampleAspect(input.dSampleAspect), m_layout(layout),
+      m_eDstFormat(eDstFormat),
       m_pFilter(std::make_unique<PictureFilter>(StoredPicture(input), FilterChain(false, ScaledRows::All)))
 {
 }
@@ -89,7 +93,15 @@ PictureFilter& FrameProcessingEngine::FilterFor(const AVFrame& frame)
 {
     const bool bHdr = IsHighDynamicRange(frame);
     const ScaledRows rows = RowsToScale(frame, m_input.bFieldsWoven);
-    if (bHdr != m_bHdr || rows != m_eRows) {
+    const AVRational sar = frame.sample_aspect_ratio;
+    const double dSampleAspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : m_input.dSampleAspect;
+    // Rounding in what a stream tells does not move the picture.
+    if (m_layOutAgain && std::fabs(dSampleAspect / m_dSampleAspect - 1.0) > kSameSampleAspect) {
+        m_layout = m_layOutAgain(ShownWithSampleAspect(m_input, dSampleAspect));
+        m_dSampleAspect = dSampleAspect;
+        m_pFilter.reset();
+    }
+    if (!m_pFilter || bHdr != m_bHdr || rows != m_eRows) {
         m_pFilter = std::make_unique<PictureFilter>(StoredPicture(m_input), FilterChain(bHdr, rows));
         m_bHdr = bHdr;
         m_eRows = rows;

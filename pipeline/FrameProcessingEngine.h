@@ -8,6 +8,7 @@
 #include "engine/ScaleFilters.h"
 #include "pipeline/PictureLayout.h"
 
+#include <functional>
 #include <memory>
 
 class FrameProcessingEngine {
@@ -25,18 +26,24 @@ public:
     FramePtr ProcessFrame(const AVFrame* frame);
 
 protected:
-    FrameProcessingEngine(const tMediaInfo& input, const tPictureLayout& layout, AVPixelFormat eDstFormat);
+    // Lays the picture out as shown (tMediaInfo's iWidth, dSampleAspect), for pictures that
+    // tell another shape of pixel than the input announced; without it, one layout takes all.
+    using LayOut = std::function<tPictureLayout(const tMediaInfo& shown)>;
+    FrameProcessingEngine(const tMediaInfo& input, const tPictureLayout& layout, AVPixelFormat eDstFormat,
+                          LayOut layOutAgain = nullptr);
     // The source of a conversion as an upright picture of square pixels.
     static tMediaInfo PlainSource(const ConvertParams& params);
 
 private:
     // The whole chain, for pictures of standard or of high dynamic range, scaled from those rows.
     std::string FilterChain(bool bHdr, ScaledRows rows) const;
-    // The chain for the dynamic range and the interlacing of the pictures that come, made anew
-    // when either changes.
+    // The chain for the dynamic range, the interlacing and the shape of pixel of the pictures
+    // that come, made anew when one changes.
     PictureFilter& FilterFor(const AVFrame& frame);
 
     tMediaInfo m_input;
+    LayOut m_layOutAgain;
+    double m_dSampleAspect; // the shape of pixel m_layout is for
     tPictureLayout m_layout;
     AVPixelFormat m_eDstFormat;
     bool m_bHdr = false;

@@ -158,6 +158,34 @@ INSTANTIATE_TEST_SUITE_P(
                       tFitCase{"anamorphic_mpeg2.mpg", Maker::Ffmpeg}),
     CaseName);
 
+// A broadcast that switches between 4:3 and 16:9 (at one size, then at another): each part is
+// shown in its own shape, as a player shows it, and not in the shape the file began with. A
+// crop keeps the same part of the stored picture: its left half, as shown at first (the
+// 384x288 of 4:3), is 2:3 in the 4:3 parts and 8:9 in the 16:9 one.
+TEST(PictureGeometry, EachPartOfABroadcastInItsOwnShape)
+{
+    const struct {
+        std::vector<std::string> args;
+        double dAspects[3]; // at 1, 3 and 5 s
+    } cases[] = {{{}, {4.0 / 3, 16.0 / 9, 4.0 / 3}}, {{"--crop", "0,0,192,288"}, {2.0 / 3, 8.0 / 9, 2.0 / 3}}};
+    int iCount = 0;
+    for (const auto& c : cases) {
+        const std::string output = TempOutputDir() + "/shape_switch" + std::to_string(++iCount) + ".3gp";
+        std::vector<std::string> args = {"--quiet", "--no-audio"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {FixturePath("shape_switch.ts"), output});
+        const CommandResult r = RunTool(args);
+        ASSERT_EQ(0, r.iExitCode) << r.output;
+        for (int i = 0; i < 3; ++i) {
+            const tShownPicture shown = ShownPicture(output, 1.0 + 2.0 * i);
+            ASSERT_EQ(shown.iWidth, OUT_W);
+            const tRegion box = shown.ContentBox();
+            EXPECT_NEAR(BoxAspect(box) / c.dAspects[i], 1.0, 0.05)
+                << (c.args.empty() ? "whole" : "cropped") << ", at " << 1 + 2 * i << " s: " << box;
+        }
+    }
+}
+
 // Columns of the middle row band that show the input's green middle third.
 int GreenColumns(const tShownPicture& shown)
 {
