@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(tRangeCase{"clock_raw.h264", 1.2, 3.8}, tRangeCase{"clock_gst_raw.h264", 3.0, 3.8},
                       tRangeCase{"clock_one_key.ts", 1.2, 3.8}, tRangeCase{"clock_gst_one_key.ts", 3.0, 3.8},
                       tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8, false}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
-                      tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}, tRangeCase{"clock_mpeg4_bframes.avi", 0.0, 3.8}),
+                      tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}, tRangeCase{"clock_mpeg4_bframes.avi", 0.0, 3.8},
+                      tRangeCase{"clock_divx_packed.avi", 1.2, 3.8}),
     [](const auto& info) {
         std::string name = info.param.szFixture;
         for (char& ch : name)
