@@ -10,6 +10,7 @@ extern "C" {
 #include <cmath>
 
 namespace {
+// Shapes of pixel this close are one: rounding in what a stream tells does not move the picture.
 constexpr double kSameSampleAspect = 0.002;
 
 tPictureLayout WholePicture(const ConvertParams& params)
@@ -95,7 +96,6 @@ PictureFilter& FrameProcessingEngine::FilterFor(const AVFrame& frame)
     const ScaledRows rows = RowsToScale(frame, m_input.bFieldsWoven);
     const AVRational sar = frame.sample_aspect_ratio;
     const double dSampleAspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : m_input.dSampleAspect;
-    // Rounding in what a stream tells does not move the picture.
     if (m_layOutAgain && std::fabs(dSampleAspect / m_dSampleAspect - 1.0) > kSameSampleAspect) {
         m_layout = m_layOutAgain(ShownWithSampleAspect(m_input, dSampleAspect));
         m_dSampleAspect = dSampleAspect;
