@@ -450,6 +450,11 @@ double InputStream::StreamTime(int iStream, int64_t iTimestamp) const
     return iTimestamp * av_q2d(m_pFormatContext->streams[iStream]->time_base);
 }
 
+double InputStream::AudioTime(int64_t iTimestamp) const
+{
+    return m_CountedAudioClock ? m_CountedAudioClock->RealTime(iTimestamp) : StreamTime(m_iAudioStream, iTimestamp);
+}
+
 void InputStream::ReadPacket()
 {
     AVPacket& packet = *m_pReadPacket;
@@ -518,7 +523,7 @@ void InputStream::PlaceAudioFrame(const AVFrame& frame)
     const long lFrameBytes = 2L * m_Info.iChannels;
     const auto bytesFor = [&](double dSeconds) { return std::llround(dSeconds * dRate) * lFrameBytes; };
     const int64_t iStamp = frame.best_effort_timestamp;
-    double dStart = iStamp != AV_NOPTS_VALUE ? StreamTime(m_iAudioStream, iStamp) - m_dAudioOffset : m_dAudioDataEnd;
+    double dStart = iStamp != AV_NOPTS_VALUE ? AudioTime(iStamp) - m_dAudioOffset : m_dAudioDataEnd;
 
     if (std::isnan(m_dAudioDataEnd)) {
         // The first frame since opening or seeking: lined up with the time asked for.
@@ -583,7 +588,7 @@ void InputStream::DecodeAudio()
         return;
     const int64_t iTime = PacketTime(*packet);
     if (iTime != AV_NOPTS_VALUE)
-        m_dAudioPosition = StreamTime(m_iAudioStream, iTime) - m_dAudioOffset;
+        m_dAudioPosition = AudioTime(iTime) - m_dAudioOffset;
 }
 
 bool InputStream::SendAudio(const AVPacket& packet)

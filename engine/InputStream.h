@@ -5,6 +5,7 @@
 // time line (container start time included).
 
 #include "engine/AVFrameQueue.h"
+#include "engine/CountedAudioClock.h"
 #include "engine/DataQueue.h"
 #include "engine/DecodedAudioConverter.h"
 #include "engine/DisposablePictures.h"
@@ -172,6 +173,8 @@ private:
     void RememberSentPicture(const AVPacket& packet);
     bool IsAudioDecoded() const;
     double StreamTime(int iStream, int64_t iTimestamp) const;
+    // The seconds of sound an audio timestamp stands for.
+    double AudioTime(int64_t iTimestamp) const;
 
     InputFormatContextPtr m_pFormatContext;
     std::vector<int> m_AudioTracks; // stream indices of the file's audio streams, in order
@@ -241,6 +244,9 @@ private:
     // track of varying rate is stored as if constant: they wander around the sound, which has
     // no gaps there. It is laid end to end from the first frame's time.
     bool m_bAudioTimesCounted = false;
+    // Their real times, measured at the first seek (nothing where they are right).
+    std::optional<CountedAudioClock> m_CountedAudioClock;
+    bool m_bAudioClockMeasured = false;
 
     static StaticInit m_StaticInit;
 };

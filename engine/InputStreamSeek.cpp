@@ -58,7 +58,20 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
 {
     if (IsAudioPresent() && !skipAudio) {
-        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iAudioStream, time);
+        if (m_bAudioTimesCounted && !m_bAudioClockMeasured) {
+            m_bAudioClockMeasured = true;
+            const AVCodecParameters& par = *m_pFormatContext->streams[m_iAudioStream]->codecpar;
+            m_CountedAudioClock =
+                CountedAudioClock::Measure(*m_pFormatContext, m_iAudioStream,
+                                           par.frame_size > 0 ? par.frame_size : m_AudioDecoder->Codec().frame_size);
+        }
+        // To the chunk the sound at the time is in, by its counted time; any chunk will do
+        // (the demuxer takes only those marked as key frames otherwise, and none are).
+        const SeekLanding landing = m_CountedAudioClock &&
+                av_seek_frame(m_pFormatContext.get(), m_iAudioStream, m_CountedAudioClock->StampAt(time),
+                              AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0
+            ? SeekLanding::NearTime
+            : SeekStream(m_pFormatContext.get(), m_iAudioStream, time);
         if (landing == SeekLanding::Nowhere)
             return false;
         m_AudioDecoder->Flush();

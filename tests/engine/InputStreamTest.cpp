@@ -495,6 +495,30 @@ TEST(InputStream, SoundOfVaryingRateInAviHasNoHoles)
     EXPECT_EQ(0, audio.ReadAudio(extra, sizeof extra));
 }
 
+// A range in such an AVI starts where its sound really is: the bytes before the time, counted at
+// the mean rate, lie 0.8 s ahead there. Ours is ffmpeg's decode from the start at that sample,
+// once the decoder has settled (one frame).
+TEST(InputStream, SoundOfVaryingRateInAviSeeksToItsRealTime)
+{
+    const std::string path = FixturePath("clock_gst_vbr_mp3.avi");
+    const CommandResult pcm = RunCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-"});
+    const auto* pWhole = reinterpret_cast<const int16_t*>(pcm.output.data());
+    const size_t iWhole = pcm.output.size() / 2;
+    for (const double dTime : {0.5, 2.5, 3.5}) {
+        SCOPED_TRACE(dTime);
+        InputStream audio(path.c_str(), false, true);
+        ASSERT_TRUE(audio.SeekAccurate(dTime));
+        std::vector<int16_t> ours(44100 / 4);
+        ASSERT_EQ(int(ours.size() * 2), audio.ReadAudio(ours.data(), int(ours.size() * 2)));
+        const size_t iFrom = static_cast<size_t>(std::lround(dTime * 44100));
+        ASSERT_LT(iFrom + ours.size(), iWhole);
+        size_t iSame = 0;
+        for (size_t i = 1152; i < ours.size(); ++i)
+            iSame += std::abs(ours[i] - pWhole[iFrom + i]) <= 1;
+        EXPECT_EQ(ours.size() - 1152, iSame) << "samples alike after the first frame";
+    }
+}
+
 TEST(InputStream, AHoleInTheSoundBecomesSilence)
 {
     const std::string path = FixturePath("audio_gap.mkv");
