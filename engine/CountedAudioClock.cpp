@@ -5,6 +5,9 @@
 #include <algorithm>
 
 namespace {
+// A chunk of compressed sound holds a second or so; a larger size is a damaged index.
+constexpr int kLargestChunk = 4 << 20;
+
 struct ParserDeleter {
     void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
 };
@@ -31,6 +34,8 @@ std::optional<CountedAudioClock> CountedAudioClock::Measure(AVFormatContext& con
     int64_t iSamples = 0;
     for (int i = 0; i < iEntries; ++i) {
         const AVIndexEntry entry = *avformat_index_get_entry(pStream, i);
+        if (entry.size <= 0 || entry.size > kLargestChunk)
+            return std::nullopt;
         chunks.push_back({entry.timestamp, double(iSamples) / par.sample_rate});
         // The index points at the chunk's header: four letters and a size, then the sound.
         data.assign(entry.size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
