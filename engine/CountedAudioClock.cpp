@@ -3,6 +3,7 @@
 #include "engine/FFmpegPtr.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A chunk of compressed sound holds a second or so; a larger size is a damaged index.
@@ -18,9 +19,11 @@ std::optional<CountedAudioClock> CountedAudioClock::Measure(AVFormatContext& con
 {
     AVStream* pStream = context.streams[iStream];
     const AVCodecParameters& par = *pStream->codecpar;
-    // Counted by chunks, each one frame, the times are right; so they are for PCM by bytes.
-    const double dTick = av_q2d(pStream->time_base) * par.sample_rate;
-    if (iFrameSamples <= 0 || par.sample_rate <= 0 || dTick * 4 > iFrameSamples || !context.pb)
+    // Counted by chunks, each one frame, the times are right; so they are for PCM (no frames).
+    // Counted from bytes, each tick is one byte at the header's byte rate: the index then counts
+    // in the packets' units.
+    const double dBytesPerTick = par.bit_rate / 8.0 * av_q2d(pStream->time_base);
+    if (iFrameSamples <= 0 || par.sample_rate <= 0 || std::fabs(dBytesPerTick - 1.0) > 0.01 || !context.pb)
         return std::nullopt;
     ParserPtr parser(av_parser_init(par.codec_id));
     CodecContextPtr scratch(avcodec_alloc_context3(nullptr));

@@ -14,8 +14,8 @@ extern "C" {
 class CountedAudioClock {
 public:
     // Reads the chunks the stream's index lists through the demuxer's own reader (its position
-    // is lost: seek afterwards). Nothing when the stream's times are not counted from bytes
-    // (each chunk a frame, or PCM, where they are right) or its chunks cannot be told apart.
+    // is lost: seek afterwards). Nothing when the stream's times are not counted from bytes one
+    // by one (each chunk a frame, or PCM, where they are right) or its chunks cannot be read.
     static std::optional<CountedAudioClock> Measure(AVFormatContext& context, int iStream, int iFrameSamples);
 
     // Seconds of sound before the chunk a counted timestamp falls in, plus how far into it.
