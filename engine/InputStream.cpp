@@ -26,6 +26,10 @@ namespace {
 const uint8_t kAmrNbFrameSizes[16] = {13, 14, 16, 18, 20, 21, 27, 32, 6, 1, 1, 1, 1, 1, 1, 1};
 const uint8_t kAmrWbFrameSizes[16] = {18, 24, 33, 37, 41, 47, 51, 59, 61, 6, 1, 1, 1, 1, 1, 1};
 
+// How far a second look for a picture reads, where the first found none: a minute of media,
+// at most 64 MiB.
+constexpr int64_t kFurtherProbeSeconds = 60;
+constexpr int64_t kFurtherProbeBytes = 64 << 20;
 // Forward gaps in the audio's timestamps up to this are jitter; longer ones become silence.
 constexpr double kAudioGapSeconds = 0.04;
 // Without another stream to compare with, a jump this long is not a gap in a recording.
@@ -44,17 +48,16 @@ double RateOf(AVRational rate)
 
 InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack)
 {
-    std::string reason;
     m_pReadPacket.reset(av_packet_alloc());
     if (!m_pReadPacket)
         throw MediaError("Can't add new video packet to queue.");
-    m_pFormatContext = OpenLocalInput(path, &reason);
-    if (!m_pFormatContext)
-        throw MediaError("Can't open input file.", reason, path ? path : "");
+    OpenAndProbe(path, false);
+    // A picture that starts long after the sound (a recording begun before the picture came,
+    // a muxer that wrote stretches of sound first) lies beyond what the libraries look at:
+    // looked for again, further in. Only such files pay for it.
+    if (IsPictureUnseen(*m_pFormatContext))
+        OpenAndProbe(path, true);
     AVFormatContext* pContext = m_pFormatContext.get();
-    const int iFound = avformat_find_stream_info(pContext, nullptr);
-    if (iFound < 0)
-        throw MediaError("Can't read information about stream.", iFound, path);
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         if (pContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -111,6 +114,35 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
 }
 
 InputStream::~InputStream() = default;
+
+void InputStream::OpenAndProbe(const char* path, bool bFurther)
+{
+    std::string reason;
+    m_pFormatContext = OpenLocalInput(path, &reason);
+    if (!m_pFormatContext)
+        throw MediaError("Can't open input file.", reason, path ? path : "");
+    if (bFurther) {
+        m_pFormatContext->max_analyze_duration = kFurtherProbeSeconds * AV_TIME_BASE;
+        m_pFormatContext->probesize = kFurtherProbeBytes;
+    }
+    const int iFound = avformat_find_stream_info(m_pFormatContext.get(), nullptr);
+    if (iFound < 0)
+        throw MediaError("Can't read information about stream.", iFound, path);
+}
+
+bool InputStream::IsPictureUnseen(const AVFormatContext& context)
+{
+    bool bVideo = false;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& stream = *context.streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (stream.codecpar->format != AV_PIX_FMT_NONE && stream.codecpar->width > 0)
+            return false;
+        bVideo = true;
+    }
+    return bVideo;
+}
 
 namespace {
 // Audio tracks that go beside a programme's own sound, as the track list names them.

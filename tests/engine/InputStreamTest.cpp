@@ -282,6 +282,22 @@ TEST(InputStream, PictureIsTheLastStreamThatCarriesOne)
     EXPECT_EQ(CountedFrames(path, 0), DecodeAllPictures(video));
 }
 
+// A picture that starts 8 s after the sound lies past what the libraries look at first: it is
+// found further in, where the file failed with "no video" before.
+TEST(InputStream, APictureThatStartsLongAfterTheSoundIsFound)
+{
+    for (const char* szName : {"late_picture.ts", "late_picture.mkv"}) {
+        SCOPED_TRACE(szName);
+        const std::string path = FixturePath(szName);
+        const InputStream both(path.c_str(), false, false);
+        ASSERT_TRUE(both.IsVideoPresent()) << both.GetVideoProblem();
+        EXPECT_EQ(160, both.GetInfo().iWidth);
+        EXPECT_TRUE(both.IsAudioPresent());
+        InputStream video(path.c_str(), true, false);
+        EXPECT_EQ(CountedFrames(path, LastStreamIndex(path, "video")), DecodeAllPictures(video));
+    }
+}
+
 TEST(InputStream, AudioTracksAreListedWithTheirProperties)
 {
     InputStream both(FixturePath("two_audio_default_first.mkv").c_str(), false, false);
