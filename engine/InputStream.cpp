@@ -52,10 +52,11 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (!m_pReadPacket)
         throw MediaError("Can't add new video packet to queue.");
     OpenAndProbe(path, false);
-    // A picture that starts long after the sound (a recording begun before the picture came,
-    // a muxer that wrote stretches of sound first) lies beyond what the libraries look at:
+    // A picture or a sound that starts long after the other (a recording begun before it came,
+    // a muxer that wrote stretches of one first) lies beyond what the libraries look at:
     // looked for again, further in. Only such files pay for it.
-    if (IsPictureUnseen(*m_pFormatContext))
+    if (IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_VIDEO) ||
+        IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
     AVFormatContext* pContext = m_pFormatContext.get();
 
@@ -130,18 +131,21 @@ void InputStream::OpenAndProbe(const char* path, bool bFurther)
         throw MediaError("Can't read information about stream.", iFound, path);
 }
 
-bool InputStream::IsPictureUnseen(const AVFormatContext& context)
+bool InputStream::IsNothingKnownOf(const AVFormatContext& context, AVMediaType eKind)
 {
-    bool bVideo = false;
+    bool bAny = false;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream& stream = *context.streams[i];
-        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
+        const AVCodecParameters& par = *stream.codecpar;
+        if (par.codec_type != eKind || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
-        if (stream.codecpar->format != AV_PIX_FMT_NONE && stream.codecpar->width > 0)
+        const bool bKnown = eKind == AVMEDIA_TYPE_VIDEO ? par.format != AV_PIX_FMT_NONE && par.width > 0
+                                                        : par.sample_rate > 0 && par.ch_layout.nb_channels > 0;
+        if (bKnown)
             return false;
-        bVideo = true;
+        bAny = true;
     }
-    return bVideo;
+    return bAny;
 }
 
 namespace {

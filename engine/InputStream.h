@@ -124,8 +124,9 @@ private:
 
     // Opens the file and reads what its streams are; bFurther reads further in.
     void OpenAndProbe(const char* path, bool bFurther);
-    // The file has video streams and the probe saw a picture in none of them.
-    static bool IsPictureUnseen(const AVFormatContext& context);
+    // The file has streams of the kind (video, audio) and the probe learnt the shape of none:
+    // its pictures' size and format, its sound's rate and channels.
+    static bool IsNothingKnownOf(const AVFormatContext& context, AVMediaType eKind);
     // The audio streams to take when no track is asked for, the best first.
     std::vector<int> AutomaticAudioStreams() const;
     // Opens the decoder of the first of `streams` that has one; no audio when none does.

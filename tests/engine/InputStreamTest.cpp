@@ -283,7 +283,8 @@ TEST(InputStream, PictureIsTheLastStreamThatCarriesOne)
 }
 
 // A picture that starts 8 s after the sound lies past what the libraries look at first: it is
-// found further in, where the file failed with "no video" before.
+// found further in, where the file failed with "no video" before; so is a sound that starts 8 s
+// after the picture, where the file converted without sound.
 TEST(InputStream, APictureThatStartsLongAfterTheSoundIsFound)
 {
     for (const char* szName : {"late_picture.ts", "late_picture.mkv"}) {
@@ -296,6 +297,13 @@ TEST(InputStream, APictureThatStartsLongAfterTheSoundIsFound)
         InputStream video(path.c_str(), true, false);
         EXPECT_EQ(CountedFrames(path, LastStreamIndex(path, "video")), DecodeAllPictures(video));
     }
+    // The same for a sound that starts 8 s after the picture: its second of sound is decoded.
+    const std::string late = FixturePath("late_sound.ts");
+    InputStream audio(late.c_str(), false, true);
+    ASSERT_TRUE(audio.IsAudioPresent());
+    EXPECT_EQ(16000, audio.GetInfo().iSampleRate);
+    EXPECT_NEAR(static_cast<double>(DecodedAudioBytesOf(late, PlayedAudioStreamIndex(late))),
+                static_cast<double>(DecodeAllAudio(audio)), (1152 + 256) * 2);
 }
 
 TEST(InputStream, AudioTracksAreListedWithTheirProperties)
