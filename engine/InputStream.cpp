@@ -40,6 +40,15 @@ constexpr int kMaxJumpReadAhead = 2000;
 // minute at 30 fps: longer than the key-frame intervals encoders write).
 constexpr int kMostPacketsBeforeKey = 1000;
 
+// The probe learnt the stream's shape: its pictures' size and format, its sound's rate and
+// channels. A stream that starts after the probed part, or carries nothing, has none.
+bool IsShapeKnown(const AVCodecParameters& par)
+{
+    if (par.codec_type == AVMEDIA_TYPE_VIDEO)
+        return par.format != AV_PIX_FMT_NONE && par.width > 0 && par.height > 0;
+    return par.sample_rate > 0 && par.ch_layout.nb_channels > 0;
+}
+
 double RateOf(AVRational rate)
 {
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
@@ -59,6 +68,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
     AVFormatContext* pContext = m_pFormatContext.get();
+    m_bTimesCounted = std::strcmp(pContext->iformat->name, "avi") == 0;
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         if (pContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -136,12 +146,9 @@ bool InputStream::IsNothingKnownOf(const AVFormatContext& context, AVMediaType e
     bool bAny = false;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream& stream = *context.streams[i];
-        const AVCodecParameters& par = *stream.codecpar;
-        if (par.codec_type != eKind || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if (stream.codecpar->codec_type != eKind || (stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
-        const bool bKnown = eKind == AVMEDIA_TYPE_VIDEO ? par.format != AV_PIX_FMT_NONE && par.width > 0
-                                                        : par.sample_rate > 0 && par.ch_layout.nb_channels > 0;
-        if (bKnown)
+        if (IsShapeKnown(*stream.codecpar))
             return false;
         bAny = true;
     }
@@ -220,10 +227,8 @@ std::vector<int> InputStream::VideoStreamsInTurn() const
     }
     // The last, unless the probe saw no picture in it: a programme off the air leaves its
     // stream in a broadcast's tables without sending anything.
-    std::stable_partition(streams.begin(), streams.end(), [this](int iStream) {
-        const AVCodecParameters& par = *m_pFormatContext->streams[iStream]->codecpar;
-        return par.width > 0 && par.height > 0;
-    });
+    std::stable_partition(streams.begin(), streams.end(),
+                          [this](int iStream) { return IsShapeKnown(*m_pFormatContext->streams[iStream]->codecpar); });
     return streams;
 }
 
@@ -314,7 +319,6 @@ void InputStream::InitAudioStream()
         m_pAmrFrameSizes = kAmrNbFrameSizes;
     else if (eCodec == AV_CODEC_ID_AMR_WB)
         m_pAmrFrameSizes = kAmrWbFrameSizes;
-    m_bAudioTimesCounted = std::strcmp(m_pFormatContext->iformat->name, "avi") == 0;
 }
 
 void InputStream::InitVideoStream()
@@ -330,7 +334,6 @@ void InputStream::InitVideoStream()
     // Their parsers and their containers mark every picture decoding can start at (H.264's
     // recovery points too).
     m_bVideoKeysMarked = codec.codec_id == AV_CODEC_ID_HEVC || codec.codec_id == AV_CODEC_ID_H264;
-    m_bDecodingTimesOnly = std::strcmp(m_pFormatContext->iformat->name, "avi") == 0;
 }
 
 void InputStream::GetVideoStreamInfo()
@@ -362,7 +365,7 @@ void InputStream::GetVideoStreamInfo()
     // Without a frame count the rates above are the container's claims, as AVI's always are (a
     // copy from a finer clock says 50 for 25 pictures a second): check them against the
     // timestamps, as a variable-rate recording breaks them.
-    if (pStream->nb_frames <= 0 || m_bDecodingTimesOnly) {
+    if (pStream->nb_frames <= 0 || m_bTimesCounted) {
         const double dMeasured = MeasureFrameRate();
         if (IsPlausibleFps(dMeasured) && std::fabs(dMeasured - m_Info.dFps) > 0.05 * m_Info.dFps)
             m_Info.dFps = dMeasured;
@@ -396,14 +399,14 @@ double InputStream::MeasureFrameRate()
         int iUntimed = 0;
         m_VideoDecoder->Packets().ForEach([&](const AVPacket& packet) {
             // Decoding times step as the pictures do where they are all the container has.
-            const int64_t iTime = packet.pts == AV_NOPTS_VALUE && m_bDecodingTimesOnly ? packet.dts : packet.pts;
+            const int64_t iTime = packet.pts == AV_NOPTS_VALUE && m_bTimesCounted ? packet.dts : packet.pts;
             if (iTime == AV_NOPTS_VALUE) {
                 iUntimed += iCount > 0;
                 return;
             }
             iCount += 1 + iUntimed;
             // AVI's durations are one step of its clock, whatever the picture lasts.
-            bDurations = bDurations && packet.duration > 0 && !m_bDecodingTimesOnly;
+            bDurations = bDurations && packet.duration > 0 && !m_bTimesCounted;
             if (times.empty() || iTime > times.back().iPts)
                 iLastDuration = packet.duration;
             times.push_back({iTime, 1 + iUntimed});
@@ -412,7 +415,7 @@ double InputStream::MeasureFrameRate()
         std::stable_sort(times.begin(), times.end(), [](const tTimed& a, const tTimed& b) { return a.iPts < b.iPts; });
     };
     const AVPacketQueue& packets = m_VideoDecoder->Packets();
-    const int iMaxPackets = m_bDecodingTimesOnly ? kMaxAviPackets : kMaxPackets;
+    const int iMaxPackets = m_bTimesCounted ? kMaxAviPackets : kMaxPackets;
     while (!m_bAllDataRead && packets.Size() < iMaxPackets) {
         ReadPacket();
         if (packets.Size() % 30 == 0) {
@@ -573,7 +576,7 @@ void InputStream::PlaceAudioFrame(const AVFrame& frame)
                 m_lAudioDropBytes = bytesFor(-dLead);
         }
         m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
-    } else if (m_bAudioTimesCounted) {
+    } else if (m_bTimesCounted) {
         dStart = m_dAudioDataEnd;
     } else {
         double dGap = dStart - m_dAudioDataEnd;
@@ -745,7 +748,7 @@ bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
     // AVI keeps a time of decoding for each picture and none of presentation: the decoder gives
     // a picture the time of the packet it came out on (or the demuxer makes up one as late), as
     // many packets late as it holds pictures back to reorder them.
-    if (m_bDecodingTimesOnly && IsPlausibleFps(m_Info.dFps))
+    if (m_bTimesCounted && IsPlausibleFps(m_Info.dFps))
         dTime -= m_VideoDecoder->Codec().has_b_frames / m_Info.dFps;
     return true;
 }
@@ -754,7 +757,7 @@ FramePtr InputStream::HandOut(FramePtr frame)
 {
     m_dVideoFrameLength = frame->pkt_duration > 0 ? StreamTime(m_iVideoStream, frame->pkt_duration) : 0.0;
     // AVI gives each picture one step of its clock, which may run finer than the pictures.
-    if (m_bDecodingTimesOnly && IsPlausibleFps(m_Info.dFps))
+    if (m_bTimesCounted && IsPlausibleFps(m_Info.dFps))
         m_dVideoFrameLength = std::max(m_dVideoFrameLength, 1.0 / m_Info.dFps);
     double dTime = 0.0;
     if (PictureTime(*frame, dTime)) {

@@ -124,8 +124,7 @@ private:
 
     // Opens the file and reads what its streams are; bFurther reads further in.
     void OpenAndProbe(const char* path, bool bFurther);
-    // The file has streams of the kind (video, audio) and the probe learnt the shape of none:
-    // its pictures' size and format, its sound's rate and channels.
+    // The file has streams of the kind (video, audio) and the probe learnt the shape of none.
     static bool IsNothingKnownOf(const AVFormatContext& context, AVMediaType eKind);
     // The audio streams to take when no track is asked for, the best first.
     std::vector<int> AutomaticAudioStreams() const;
@@ -244,11 +243,11 @@ private:
     // key frame is shown, at most, as far as the key frames sent tell; 0 for other indexes.
     int64_t m_iKeyShownAfterIndex = 0;
     bool m_bUntimedVideo = false; // a video packet without a time came: every picture counts
-    bool m_bDecodingTimesOnly = false; // the container keeps no presentation times (AVI)
-    // AVI's audio times are counted from the bytes before them, at the mean bit rate where a
-    // track of varying rate is stored as if constant: they wander around the sound, which has
-    // no gaps there. It is laid end to end from the first frame's time.
-    bool m_bAudioTimesCounted = false;
+    // The container keeps no presentation times, only counts (AVI): pictures carry their
+    // decoding times alone, and the sound's times are counted from the bytes before it, at the
+    // mean bit rate where a track of varying rate is stored as if constant. Those wander around
+    // the sound, which has no gaps there: it is laid end to end from the first frame's time.
+    bool m_bTimesCounted = false;
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;
     bool m_bAudioClockMeasured = false;

@@ -58,7 +58,7 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
 {
     if (IsAudioPresent() && !skipAudio) {
-        if (m_bAudioTimesCounted && !m_bAudioClockMeasured) {
+        if (m_bTimesCounted && !m_bAudioClockMeasured) {
             m_bAudioClockMeasured = true;
             const AVCodecParameters& par = *m_pFormatContext->streams[m_iAudioStream]->codecpar;
             m_CountedAudioClock =
