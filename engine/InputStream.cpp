@@ -334,6 +334,10 @@ void InputStream::InitVideoStream()
     // Their parsers and their containers mark every picture decoding can start at (H.264's
     // recovery points too).
     m_bVideoKeysMarked = codec.codec_id == AV_CODEC_ID_HEVC || codec.codec_id == AV_CODEC_ID_H264;
+    // A recording cut anywhere starts between key frames, and the HEVC decoder would make up the
+    // pictures those refer to: grey smears until the first key frame. (The H.264 decoder shows
+    // nothing before its recovery point, also where nothing is marked.)
+    m_iPacketsBeforeKey = codec.codec_id == AV_CODEC_ID_HEVC ? 0 : -1;
 }
 
 void InputStream::GetVideoStreamInfo()

@@ -146,6 +146,28 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
     }
 }
 
+TEST(InputStreamStart, ARecordingBegunBetweenKeyFramesStartsWithTheNextKeyFrame)
+{
+    // HEVC cut out of an MPEG-TS in the middle of a key-frame interval (from the ffmpeg CLI and
+    // from GStreamer): the pictures before the first key frame refer to pictures the file no
+    // longer holds. What is handed out is the uncut stream's own pictures, one after another.
+    for (const char* szName : {"hevc_open_gops", "gst_hevc_open_gops"}) {
+        const std::vector<std::string> sums = FfmpegPictureMd5s(FixturePath(std::string(szName) + ".mp4"));
+        InputStream input(FixturePath(std::string(szName) + "_cut.ts").c_str(), true, false);
+        std::vector<std::string> handedOut;
+        while (!input.IsVideoEnded())
+            if (const FramePtr frame = input.DecodeNextVideoFrame())
+                handedOut.push_back(PictureMd5(*frame));
+        ASSERT_GE(handedOut.size(), 30u) << szName;
+        const auto first = std::find(sums.begin(), sums.end(), handedOut.front());
+        ASSERT_NE(sums.end(), first) << szName << ": the first picture is none of the stream's";
+        // Past a second in: the key frame after the cut.
+        EXPECT_GE(first - sums.begin(), 30) << szName;
+        ASSERT_LE(handedOut.size(), static_cast<size_t>(sums.end() - first)) << szName;
+        EXPECT_TRUE(std::equal(handedOut.begin(), handedOut.end(), first)) << szName;
+    }
+}
+
 TEST(InputStreamSeek, SeekingPastTheEndKeepsTheLastPicture)
 {
     // HLS refuses times past the length it counts from its first packet.
