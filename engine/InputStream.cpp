@@ -97,13 +97,16 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (m_iVideoStream >= 0)
         OpenFirstDecodableVideo(videoChoices);
 
+    m_bAudioFollowsOn = m_iAudioStream >= 0 && iAudioTrack == 0 && IsDiscontinuousFormat();
+    for (AVProgram* pProgram = nullptr; (pProgram = av_find_program_from_stream(pContext, pProgram, m_iAudioStream));)
+        m_FollowedProgrammes.push_back(pProgram->id);
     // The demuxer need not even read what nobody decodes; where clocks may jump, the other
-    // stream's timestamps tell a jump from a gap.
+    // stream's timestamps tell a jump from a gap, and another stream may carry the sound on.
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         const int iStream = static_cast<int>(i);
         const bool bWatched =
             IsDiscontinuousFormat() && (iStream == m_AudioJumps.Stream() || iStream == m_VideoJumps.Stream());
-        if (iStream != m_iAudioStream && iStream != m_iVideoStream && !bWatched)
+        if (iStream != m_iAudioStream && iStream != m_iVideoStream && !bWatched && !IsSuccessorCandidate(iStream))
             pContext->streams[i]->discard = AVDISCARD_ALL;
     }
 
@@ -164,6 +167,12 @@ const struct {
                            {AV_DISPOSITION_VISUAL_IMPAIRED | AV_DISPOSITION_DESCRIPTIONS, "audio description"},
                            {AV_DISPOSITION_HEARING_IMPAIRED, "for the hard of hearing"},
                            {AV_DISPOSITION_CLEAN_EFFECTS, "without dialogue"}};
+
+std::string TagOf(const AVDictionary* pTags, const char* key)
+{
+    const AVDictionaryEntry* pEntry = key ? av_dict_get(pTags, key, nullptr, 0) : nullptr;
+    return pEntry && pEntry->value ? pEntry->value : "";
+}
 
 // How the track list names a track of this disposition; null for a programme's own sound.
 const char* SupplementaryKind(int iDisposition)
@@ -306,19 +315,68 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
 
 void InputStream::InitAudioStream()
 {
+    OpenAudioDecoder();
+    const AVCodecContext& codec = m_AudioDecoder->Codec();
+    if (codec.sample_rate <= 0 || codec.ch_layout.nb_channels <= 0)
+        throw MediaError("Can't open audio codec.");
+}
+
+void InputStream::OpenAudioDecoder()
+{
     const tDecoderMessages messages = {"Can't find decoder for audio stream. This audio compression not supported.",
                                        "Can't open audio codec.", "Can't write to queue audio data."};
     m_AudioDecoder.emplace(*m_pFormatContext->streams[m_iAudioStream], false, messages,
                            [this](FramePtr frame) { TakeAudioFrame(std::move(frame)); });
-    const AVCodecContext& codec = m_AudioDecoder->Codec();
-    if (codec.sample_rate <= 0 || codec.ch_layout.nb_channels <= 0)
-        throw MediaError("Can't open audio codec.");
     // 3GPP files may store many AMR frames in one packet, and the decoder takes only the first.
-    const AVCodecID eCodec = codec.codec_id;
-    if (eCodec == AV_CODEC_ID_AMR_NB)
-        m_pAmrFrameSizes = kAmrNbFrameSizes;
-    else if (eCodec == AV_CODEC_ID_AMR_WB)
-        m_pAmrFrameSizes = kAmrWbFrameSizes;
+    const AVCodecID eCodec = m_AudioDecoder->Codec().codec_id;
+    m_pAmrFrameSizes = eCodec == AV_CODEC_ID_AMR_NB ? kAmrNbFrameSizes
+        : eCodec == AV_CODEC_ID_AMR_WB              ? kAmrWbFrameSizes
+                                                    : nullptr;
+}
+
+bool InputStream::IsSuccessorCandidate(int iStream) const
+{
+    if (!m_bAudioFollowsOn || iStream == m_iAudioStream)
+        return false;
+    const AVStream& stream = *m_pFormatContext->streams[iStream];
+    const AVStream& followed = *m_pFormatContext->streams[m_iAudioStream];
+    if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+        SupplementaryKind(stream.disposition) != SupplementaryKind(followed.disposition))
+        return false;
+    const std::string language = TagOf(stream.metadata, "language");
+    const std::string followedLanguage = TagOf(followed.metadata, "language");
+    if (!language.empty() && !followedLanguage.empty() && language != followedLanguage)
+        return false;
+    // A recording of several programmes: the followed one's own. When its tables change, they
+    // list the new streams in place of the old.
+    bool bSameProgramme = m_FollowedProgrammes.empty();
+    for (AVProgram* pProgram = nullptr;
+         !bSameProgramme && (pProgram = av_find_program_from_stream(m_pFormatContext.get(), pProgram, iStream));)
+        bSameProgramme = std::find(m_FollowedProgrammes.begin(), m_FollowedProgrammes.end(), pProgram->id) !=
+            m_FollowedProgrammes.end();
+    return bSameProgramme && avcodec_find_decoder(stream.codecpar->codec_id);
+}
+
+void InputStream::FollowAudioOn()
+{
+    // What the followed stream's decoder and resampler still hold comes first.
+    DrainAudio();
+    m_AudioConverter.Reset();
+    auto [iStream, packets] = m_AudioSuccession.TakeSuccessor();
+    const int iFollowed = m_iAudioStream;
+    m_iAudioStream = iStream;
+    try {
+        OpenAudioDecoder();
+    } catch (const MediaError&) {
+        m_iAudioStream = iFollowed;
+        OpenAudioDecoder();
+        return;
+    }
+    m_pFormatContext->streams[iStream]->discard = AVDISCARD_DEFAULT;
+    m_AudioJumps = TimestampJumps(iStream);
+    for (const PacketPtr& packet : packets)
+        if (!m_AudioDecoder->Packets().Put(*packet))
+            throw MediaError("Can't add new audio packet to queue.");
 }
 
 void InputStream::InitVideoStream()
@@ -505,16 +563,20 @@ void InputStream::ReadPacket()
         m_bAllDataRead = true;
         return;
     }
+    const int64_t iTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+    const double dTime =
+        iTime != AV_NOPTS_VALUE ? StreamTime(packet.stream_index, iTime) : std::numeric_limits<double>::quiet_NaN();
     if (IsDiscontinuousFormat()) {
         TimestampJumps* pJumps = packet.stream_index == m_AudioJumps.Stream() ? &m_AudioJumps
             : packet.stream_index == m_VideoJumps.Stream()                    ? &m_VideoJumps
                                                                               : nullptr;
-        const int64_t iTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
         if (pJumps && iTime != AV_NOPTS_VALUE)
-            pJumps->Observe(StreamTime(packet.stream_index, iTime));
+            pJumps->Observe(dTime);
     }
     if (packet.data && packet.size > 0) {
         if (packet.stream_index == m_iAudioStream) {
+            if (m_bAudioFollowsOn)
+                m_AudioSuccession.ObserveFollowed(dTime);
             if (!m_AudioDecoder->Packets().Put(packet)) {
                 av_packet_unref(&packet);
                 throw MediaError("Can't add new audio packet to queue.");
@@ -524,6 +586,8 @@ void InputStream::ReadPacket()
                 av_packet_unref(&packet);
                 throw MediaError("Can't add new video packet to queue.");
             }
+        } else if (IsSuccessorCandidate(packet.stream_index)) {
+            m_AudioSuccession.Hold(packet.stream_index, packet, dTime);
         }
     }
     av_packet_unref(&packet);
@@ -781,10 +845,12 @@ FramePtr InputStream::HandOut(FramePtr frame)
 void InputStream::DecodeAudioStep()
 {
     const AVPacketQueue& packets = m_AudioDecoder->Packets();
-    while (packets.Size() == 0 && !m_bAllDataRead)
+    while (packets.Size() == 0 && !m_bAllDataRead && !m_AudioSuccession.HasSuccessor())
         ReadPacket();
     if (packets.Size() > 0)
         DecodeAudio();
+    else if (m_AudioSuccession.HasSuccessor())
+        FollowAudioOn();
     else
         DrainAudio();
 }
@@ -813,14 +879,6 @@ int InputStream::ReadAudio(void* buffer, int bytes)
     std::memset(pOut + iLeft, 0, static_cast<size_t>(bytes - iLeft));
     return static_cast<int>(iLeft);
 }
-
-namespace {
-std::string TagOf(const AVDictionary* pTags, const char* key)
-{
-    const AVDictionaryEntry* pEntry = key ? av_dict_get(pTags, key, nullptr, 0) : nullptr;
-    return pEntry && pEntry->value ? pEntry->value : "";
-}
-} // namespace
 
 std::string InputStream::GetTag(const char* key) const
 {

@@ -5,6 +5,7 @@
 // time line (container start time included).
 
 #include "engine/AVFrameQueue.h"
+#include "engine/AudioSuccession.h"
 #include "engine/CountedAudioClock.h"
 #include "engine/DataQueue.h"
 #include "engine/DecodedAudioConverter.h"
@@ -136,6 +137,12 @@ private:
     // cannot.
     void OpenFirstDecodableVideo(const std::vector<int>& streams);
     void InitAudioStream();
+    void OpenAudioDecoder();
+    // Whether a stream may carry the followed sound on: audio of the same programme, the same
+    // language and kind, that can be decoded.
+    bool IsSuccessorCandidate(int iStream) const;
+    // The followed stream has fallen silent where its successor began: decoding goes on there.
+    void FollowAudioOn();
     void InitVideoStream();
     void GetVideoStreamInfo();
     double MeasureFrameRate();
@@ -251,6 +258,10 @@ private:
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;
     bool m_bAudioClockMeasured = false;
+    // In broadcasts, the automatic track's sound follows on where it moves to another stream.
+    bool m_bAudioFollowsOn = false;
+    std::vector<int> m_FollowedProgrammes; // the ids of the programmes it belongs to at the start
+    AudioSuccession m_AudioSuccession;
 
     static StaticInit m_StaticInit;
 };

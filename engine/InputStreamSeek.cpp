@@ -123,6 +123,7 @@ void InputStream::RestartReading()
     // The demuxer has moved: packet times before and after are no jump.
     m_AudioJumps.Reset();
     m_VideoJumps.Reset();
+    m_AudioSuccession.Reset();
     m_bAllDataRead = false;
 }
 

@@ -543,6 +543,70 @@ TEST(InputStream, SoundOfVaryingRateInAviSeeksToItsRealTime)
     }
 }
 
+namespace {
+// The tone of a stretch of mono sound: 440 or 880 Hz, whichever is the stronger by far; 0 for
+// silence, -1 for neither.
+int ToneOf(const int16_t* pSamples, int iCount, int iRate)
+{
+    const auto energy = [&](double dFrequency) {
+        double dCos = 0.0;
+        double dSin = 0.0;
+        for (int i = 0; i < iCount; ++i) {
+            dCos += pSamples[i] * std::cos(2 * M_PI * dFrequency * i / iRate);
+            dSin += pSamples[i] * std::sin(2 * M_PI * dFrequency * i / iRate);
+        }
+        return dCos * dCos + dSin * dSin;
+    };
+    if (std::all_of(pSamples, pSamples + iCount, [](int16_t iSample) { return std::abs(iSample) < 30; }))
+        return 0;
+    const double dLow = energy(440);
+    const double dHigh = energy(880);
+    return dLow > 10 * dHigh ? 440 : dHigh > 10 * dLow ? 880 : -1;
+}
+} // namespace
+
+// A broadcast moves its sound to another stream when its programme tables change (from the
+// ffmpeg CLI, with the clock running on, and back again; from GStreamer, two recordings joined):
+// the sound goes on in the new stream. A hole in the track taken stays silence where another
+// track runs beside it.
+TEST(InputStream, SoundFollowsABroadcastToTheStreamItMovesTo)
+{
+    struct tStretch {
+        double dFrom, dTo;
+        int iTone;
+    };
+    const struct {
+        const char* szName;
+        std::vector<tStretch> stretches;
+    } cases[] = {{"sound_moves.ts", {{0, 3, 440}, {3, 6, 880}, {6, 9, 440}}},
+                 {"gst_sound_moves.ts", {{0, 3, 440}, {3, 6, 880}}},
+                 {"sound_hole_beside.ts", {{0, 1, 880}, {1, 2.5, 0}, {2.5, 4, 880}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        InputStream audio(FixturePath(c.szName).c_str(), false, true);
+        const int iRate = audio.GetInfo().iSampleRate;
+        ASSERT_EQ(1, audio.GetInfo().iChannels);
+        std::vector<int16_t> samples(iRate * 12);
+        const int iBytes = audio.ReadAudio(samples.data(), static_cast<int>(samples.size() * 2));
+        EXPECT_NEAR(c.stretches.back().dTo, iBytes / 2.0 / iRate, 0.15) << "seconds of sound";
+        for (const tStretch& stretch : c.stretches) {
+            // Quarter seconds well inside each stretch.
+            for (double t = stretch.dFrom + 0.1; t + 0.35 < stretch.dTo; t += 0.25)
+                EXPECT_EQ(stretch.iTone, ToneOf(&samples[static_cast<size_t>(t * iRate)], iRate / 4, iRate))
+                    << "at " << t << " s";
+        }
+    }
+    // A range that starts while the sound is on the other stream, or back on the first.
+    for (const auto& [dTime, iTone] : {std::pair{4.0, 880}, std::pair{7.0, 440}, std::pair{1.0, 440}}) {
+        InputStream audio(FixturePath("sound_moves.ts").c_str(), false, true);
+        ASSERT_TRUE(audio.SeekAccurate(audio.GetStartTime() + dTime));
+        const int iRate = audio.GetInfo().iSampleRate;
+        std::vector<int16_t> samples(iRate / 2);
+        ASSERT_EQ(iRate, audio.ReadAudio(samples.data(), iRate));
+        EXPECT_EQ(iTone, ToneOf(samples.data(), iRate / 2, iRate)) << "from " << dTime << " s";
+    }
+}
+
 TEST(InputStream, AHoleInTheSoundBecomesSilence)
 {
     const std::string path = FixturePath("audio_gap.mkv");

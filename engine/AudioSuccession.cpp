@@ -1,0 +1,69 @@
+#include "engine/AudioSuccession.h"
+
+#include <algorithm>
+
+namespace {
+// How far the followed stream's packets may run past a new stream's first one and it still
+// counts as the stream's end: muxers interleave the streams this closely.
+constexpr double kOverlapSeconds = 0.5;
+// Held at most (a minute of MP2 or AC-3 frames); a stream that holds more is taken as beside.
+constexpr size_t kMostHeld = 2000;
+} // namespace
+
+void AudioSuccession::ObserveFollowed(double dTime)
+{
+    if (!std::isfinite(dTime))
+        return;
+    m_dFollowedLatest = std::isnan(m_dFollowedLatest) ? dTime : std::max(m_dFollowedLatest, dTime);
+    for (auto& [iStream, candidate] : m_Candidates) {
+        if (!candidate.bBeside && dTime > candidate.dFirst + kOverlapSeconds) {
+            candidate.bBeside = true;
+            candidate.held.clear();
+        }
+    }
+}
+
+bool AudioSuccession::Hold(int iStream, const AVPacket& packet, double dTime)
+{
+    if (m_iSuccessor >= 0 || !std::isfinite(dTime))
+        return false;
+    const auto [found, bNew] = m_Candidates.try_emplace(iStream);
+    tCandidate& candidate = found->second;
+    if (bNew)
+        candidate.dFirst = dTime;
+    if (candidate.bBeside)
+        return false;
+    PacketPtr copy(av_packet_clone(&packet));
+    if (!copy || candidate.held.size() >= kMostHeld) {
+        candidate.bBeside = true;
+        candidate.held.clear();
+        return false;
+    }
+    candidate.held.emplace_back(dTime, std::move(copy));
+    if (dTime - candidate.dFirst < kTakeOverSeconds)
+        return false;
+    m_iSuccessor = iStream;
+    return true;
+}
+
+std::pair<int, std::vector<PacketPtr>> AudioSuccession::TakeSuccessor()
+{
+    std::vector<PacketPtr> packets;
+    const int iStream = m_iSuccessor;
+    if (iStream >= 0) {
+        // Only a short overlap: times far before the followed one's last are a clock that
+        // jumped back where the streams changed.
+        for (auto& [dTime, packet] : m_Candidates[iStream].held)
+            if (!(dTime <= m_dFollowedLatest && dTime > m_dFollowedLatest - kOverlapSeconds))
+                packets.push_back(std::move(packet));
+    }
+    Reset();
+    return {iStream, std::move(packets)};
+}
+
+void AudioSuccession::Reset()
+{
+    m_Candidates.clear();
+    m_dFollowedLatest = std::numeric_limits<double>::quiet_NaN();
+    m_iSuccessor = -1;
+}
