@@ -1,12 +1,15 @@
 #include "engine/AudioSuccession.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // How far the followed stream's packets may run past a new stream's first one and it still
 // counts as the stream's end: muxers interleave the streams this closely.
 constexpr double kOverlapSeconds = 0.5;
-// Held at most (a minute of MP2 or AC-3 frames); a stream that holds more is taken as beside.
+// How long a new stream runs with the followed one silent before it takes over.
+constexpr double kTakeOverSeconds = 2.0;
+// Far more frames than 2 s of any codec: a stream whose times do not advance is taken as beside.
 constexpr size_t kMostHeld = 2000;
 } // namespace
 
@@ -23,27 +26,25 @@ void AudioSuccession::ObserveFollowed(double dTime)
     }
 }
 
-bool AudioSuccession::Hold(int iStream, const AVPacket& packet, double dTime)
+void AudioSuccession::Hold(int iStream, const AVPacket& packet, double dTime)
 {
     if (m_iSuccessor >= 0 || !std::isfinite(dTime))
-        return false;
+        return;
     const auto [found, bNew] = m_Candidates.try_emplace(iStream);
     tCandidate& candidate = found->second;
     if (bNew)
         candidate.dFirst = dTime;
     if (candidate.bBeside)
-        return false;
+        return;
     PacketPtr copy(av_packet_clone(&packet));
     if (!copy || candidate.held.size() >= kMostHeld) {
         candidate.bBeside = true;
         candidate.held.clear();
-        return false;
+        return;
     }
     candidate.held.emplace_back(dTime, std::move(copy));
-    if (dTime - candidate.dFirst < kTakeOverSeconds)
-        return false;
-    m_iSuccessor = iStream;
-    return true;
+    if (dTime - candidate.dFirst >= kTakeOverSeconds)
+        m_iSuccessor = iStream;
 }
 
 std::pair<int, std::vector<PacketPtr>> AudioSuccession::TakeSuccessor()

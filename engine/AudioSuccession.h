@@ -6,7 +6,6 @@
 
 #include "engine/FFmpegPtr.h"
 
-#include <cmath>
 #include <limits>
 #include <map>
 #include <utility>
@@ -16,17 +15,15 @@ class AudioSuccession {
 public:
     // Packet times of the followed stream, in seconds of the file's clock.
     void ObserveFollowed(double dTime);
-    // A packet of a stream that may carry the sound on: held while that is not known. True
-    // once the stream is the successor: the followed one silent for kTakeOverSeconds of it.
-    bool Hold(int iStream, const AVPacket& packet, double dTime);
+    // A packet of a stream that may carry the sound on: held while that is not known. The
+    // stream becomes the successor once it has run 2 s with the followed one silent.
+    void Hold(int iStream, const AVPacket& packet, double dTime);
     // The successor and its held packets, those that overlap the followed one's last dropped
     // (the switch may overlap by a few frames). Forgets everything, as after a seek.
     std::pair<int, std::vector<PacketPtr>> TakeSuccessor();
     bool HasSuccessor() const { return m_iSuccessor >= 0; }
     // After a seek: what was seen no longer tells.
     void Reset();
-
-    static constexpr double kTakeOverSeconds = 2.0;
 
 private:
     struct tCandidate {
