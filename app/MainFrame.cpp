@@ -644,7 +644,9 @@ tCodecParams MainFrame::ParamsForInput(const tMediaInfo& info, bool bAudio, tCod
 
 void MainFrame::ShowAudioInfo(bool bPresent, const tMediaInfo& info)
 {
-    if (bPresent)
+    if (bPresent && !info.bAudioShapeKnown)
+        m_pAudioInfoText->SetLabel("Starts later in the file");
+    else if (bPresent)
         m_pAudioInfoText->SetLabel(wxString::Format("%i channel(s)\n%iHz", info.iChannels, info.iSampleRate));
     else
         m_pAudioInfoText->SetLabel("Audio not present");

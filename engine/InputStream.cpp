@@ -39,6 +39,9 @@ constexpr int kMaxJumpReadAhead = 2000;
 // Video packets after a seek without a key frame, at most, in a stream that marks them (half a
 // minute at 30 fps: longer than the key-frame intervals encoders write).
 constexpr int kMostPacketsBeforeKey = 1000;
+// The shape of sound from a chosen track not seen yet: what broadcasts send.
+constexpr int kLateShapeRate = 48000;
+constexpr int kLateShapeChannels = 2;
 
 // The probe learnt the stream's shape: its pictures' size and format, its sound's rate and
 // channels. A stream that starts after the probed part, or carries nothing, has none.
@@ -93,7 +96,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         throw MediaError("Input file is empty, can't find audio or video streams. Or all streams is skipped.");
 
     if (m_iAudioStream >= 0)
-        OpenFirstDecodableAudio(audioChoices);
+        OpenFirstDecodableAudio(audioChoices, iAudioTrack > 0);
     if (m_iVideoStream >= 0)
         OpenFirstDecodableVideo(videoChoices);
 
@@ -111,8 +114,12 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     }
 
     if (m_iAudioStream >= 0) {
-        m_Info.iSampleRate = m_AudioDecoder->Codec().sample_rate;
-        m_Info.iChannels = m_AudioDecoder->Codec().ch_layout.nb_channels;
+        // A chosen track that starts past what the libraries looked at tells its shape only when
+        // it comes: until then it is silence, in a shape any sound converts to.
+        const AVCodecContext& codec = m_AudioDecoder->Codec();
+        m_Info.bAudioShapeKnown = codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0;
+        m_Info.iSampleRate = m_Info.bAudioShapeKnown ? codec.sample_rate : kLateShapeRate;
+        m_Info.iChannels = m_Info.bAudioShapeKnown ? codec.ch_layout.nb_channels : kLateShapeChannels;
         m_AudioConverter.SetOutput(m_Info.iSampleRate, m_Info.iChannels);
     }
     GetVideoStreamInfo();
@@ -260,14 +267,17 @@ void InputStream::OpenFirstDecodableVideo(const std::vector<int>& streams)
     m_videoProblem = firstProblem;
 }
 
-void InputStream::OpenFirstDecodableAudio(const std::vector<int>& streams)
+void InputStream::OpenFirstDecodableAudio(const std::vector<int>& streams, bool bShapeMayComeLate)
 {
     // A track without a decoder, or one that starts too late for its parameters to be known
     // (a broadcast that moves its sound to another stream midway), gives way to the next.
     for (const int iStream : streams) {
         m_iAudioStream = iStream;
         try {
-            InitAudioStream();
+            if (bShapeMayComeLate)
+                OpenAudioDecoder();
+            else
+                InitAudioStream();
             m_AudioJumps = TimestampJumps(iStream);
             return;
         } catch (const MediaError&) {

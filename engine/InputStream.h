@@ -129,8 +129,9 @@ private:
     static bool IsNothingKnownOf(const AVFormatContext& context, AVMediaType eKind);
     // The audio streams to take when no track is asked for, the best first.
     std::vector<int> AutomaticAudioStreams() const;
-    // Opens the decoder of the first of `streams` that has one; no audio when none does.
-    void OpenFirstDecodableAudio(const std::vector<int>& streams);
+    // Opens the decoder of the first of `streams` that has one; no audio when none does. Unless
+    // bShapeMayComeLate, a stream whose rate and channels the probe did not learn is passed over.
+    void OpenFirstDecodableAudio(const std::vector<int>& streams, bool bShapeMayComeLate);
     // The video streams, the best first: the last, cover art left out.
     std::vector<int> VideoStreamsInTurn() const;
     // Opens the first of them that opens; when none does, m_videoProblem tells why the best

@@ -12,6 +12,9 @@ extern "C" {
 struct tMediaInfo {
     int32_t iSampleRate = -1; // Hz; -1 without audio
     int32_t iChannels = -1; // -1 without audio
+    // False for a chosen track that starts past what the libraries looked at: the rate and
+    // channels above stand in until its sound comes.
+    bool bAudioShapeKnown = true;
     int32_t iWidth = -1; // pixels as shown: upright, in square pixels; -1 without video
     int32_t iHeight = -1; // pixels as shown; -1 without video
     AVPixelFormat ePixelFormat = AV_PIX_FMT_NONE; // the decoder's output format; -1 without video

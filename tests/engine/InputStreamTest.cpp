@@ -607,6 +607,32 @@ TEST(InputStream, SoundFollowsABroadcastToTheStreamItMovesTo)
     }
 }
 
+// A track the user chose that the tables list only later (a broadcast's second language from a
+// programme's start on): silence until its sound comes, then its sound. Its shape is not known
+// when the file opens, and the sound is given in one that any converts to.
+TEST(InputStream, AChosenTrackListedOnlyLaterIsSilenceUntilItComes)
+{
+    InputStream audio(FixturePath("late_second_track.ts").c_str(), false, true, 2);
+    ASSERT_TRUE(audio.IsAudioPresent());
+    const tMediaInfo info = audio.GetInfo();
+    EXPECT_FALSE(info.bAudioShapeKnown);
+    audio.AlignAudioTo(audio.GetStartTime()); // as a conversion from the start does
+    std::vector<int16_t> samples(info.iSampleRate * info.iChannels * 8);
+    const int iBytes = audio.ReadAudio(samples.data(), static_cast<int>(samples.size() * 2));
+    const int iFrames = iBytes / 2 / info.iChannels;
+    EXPECT_NEAR(6.0, double(iFrames) / info.iSampleRate, 0.15) << "seconds of sound";
+    std::vector<int16_t> mono(iFrames);
+    for (int i = 0; i < iFrames; ++i)
+        mono[i] = samples[size_t(i) * info.iChannels];
+    for (double t = 0.1; t + 0.25 < 6.0; t += 0.25) {
+        if (t > 2.8 && t < 3.2)
+            continue;
+        EXPECT_EQ(t < 3.0 ? 0 : 880,
+                  ToneOf(&mono[static_cast<size_t>(t * info.iSampleRate)], info.iSampleRate / 4, info.iSampleRate))
+            << "at " << t << " s";
+    }
+}
+
 TEST(InputStream, AHoleInTheSoundBecomesSilence)
 {
     const std::string path = FixturePath("audio_gap.mkv");
