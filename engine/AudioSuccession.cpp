@@ -28,14 +28,14 @@ void AudioSuccession::ObserveFollowed(double dTime)
 
 void AudioSuccession::Hold(int iStream, const AVPacket& packet, double dTime)
 {
-    if (m_iSuccessor >= 0 || !std::isfinite(dTime))
+    if (m_iSuccessor >= 0)
         return;
-    const auto [found, bNew] = m_Candidates.try_emplace(iStream);
-    tCandidate& candidate = found->second;
-    if (bNew)
-        candidate.dFirst = dTime;
+    tCandidate& candidate = m_Candidates[iStream];
     if (candidate.bBeside)
         return;
+    // The frames a parser splits from one broadcast packet carry no time but the first's.
+    if (std::isnan(candidate.dFirst) && std::isfinite(dTime))
+        candidate.dFirst = dTime;
     PacketPtr copy(av_packet_clone(&packet));
     if (!copy || candidate.held.size() >= kMostHeld) {
         candidate.bBeside = true;
@@ -53,10 +53,14 @@ std::pair<int, std::vector<PacketPtr>> AudioSuccession::TakeSuccessor()
     const int iStream = m_iSuccessor;
     if (iStream >= 0) {
         // Only a short overlap: times far before the followed one's last are a clock that
-        // jumped back where the streams changed.
-        for (auto& [dTime, packet] : m_Candidates[iStream].held)
-            if (!(dTime <= m_dFollowedLatest && dTime > m_dFollowedLatest - kOverlapSeconds))
+        // jumped back where the streams changed. Untimed frames go with the timed one before.
+        bool bOverlap = false;
+        for (auto& [dTime, packet] : m_Candidates[iStream].held) {
+            if (std::isfinite(dTime))
+                bOverlap = dTime <= m_dFollowedLatest && dTime > m_dFollowedLatest - kOverlapSeconds;
+            if (!bOverlap)
                 packets.push_back(std::move(packet));
+        }
     }
     Reset();
     return {iStream, std::move(packets)};

@@ -27,7 +27,7 @@ public:
 
 private:
     struct tCandidate {
-        double dFirst = 0.0; // its first packet's time since the reset
+        double dFirst = std::numeric_limits<double>::quiet_NaN(); // its first time since the reset
         bool bBeside = false; // the followed one went on after it started
         std::vector<std::pair<double, PacketPtr>> held;
     };
