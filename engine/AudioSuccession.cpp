@@ -19,7 +19,7 @@ void AudioSuccession::ObserveFollowed(double dTime)
         return;
     m_dFollowedLatest = std::isnan(m_dFollowedLatest) ? dTime : std::max(m_dFollowedLatest, dTime);
     for (auto& [iStream, candidate] : m_Candidates) {
-        if (!candidate.bBeside && dTime > candidate.dFirst + kOverlapSeconds) {
+        if (!candidate.bBeside && iStream != m_iSuccessor && dTime > candidate.dFirst + kOverlapSeconds) {
             candidate.bBeside = true;
             candidate.held.clear();
         }
@@ -28,7 +28,9 @@ void AudioSuccession::ObserveFollowed(double dTime)
 
 void AudioSuccession::Hold(int iStream, const AVPacket& packet, double dTime)
 {
-    if (m_iSuccessor >= 0)
+    // Once chosen, the successor's packets are held on until they are taken: packets may be
+    // read meanwhile (to see whether a clock jumped, or for the picture).
+    if (m_iSuccessor >= 0 && iStream != m_iSuccessor)
         return;
     tCandidate& candidate = m_Candidates[iStream];
     if (candidate.bBeside)
