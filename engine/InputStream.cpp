@@ -665,10 +665,14 @@ void InputStream::PlaceAudioFrame(const AVFrame& frame)
             dGap = 0.0;
         }
         // A gap in the sound is silence, so that what follows keeps its time; an overlap
-        // (timestamps running back) is played on as it comes.
-        if (dGap > kAudioGapSeconds)
-            m_AudioData.WriteSilence(bytesFor(dGap));
-        else
+        // (timestamps running back) is played on as it comes. Before the time a seek lines the
+        // sound up with, the silence goes too.
+        if (dGap > kAudioGapSeconds) {
+            const long lSilence = bytesFor(dGap);
+            const long lDrop = std::min(m_lAudioDropBytes, lSilence);
+            m_lAudioDropBytes -= lDrop;
+            m_AudioData.WriteSilence(lSilence - lDrop);
+        } else
             dStart = m_dAudioDataEnd;
     }
     m_dAudioDataEnd = dStart + (frame.sample_rate > 0 ? double(frame.nb_samples) / frame.sample_rate : 0.0);

@@ -604,6 +604,9 @@ TEST(InputStream, SoundFollowsABroadcastToTheStreamItMovesTo)
         std::vector<int16_t> samples(iRate / 2);
         ASSERT_EQ(iRate, audio.ReadAudio(samples.data(), iRate));
         EXPECT_EQ(iTone, ToneOf(samples.data(), iRate / 2, iRate)) << "from " << dTime << " s";
+        // From the first sample: the gap where the sound moved lies before the time, and its
+        // silence goes with what is dropped before it.
+        EXPECT_EQ(iTone, ToneOf(samples.data(), iRate / 40, iRate)) << "the first 25 ms from " << dTime << " s";
     }
 }
 
