@@ -52,6 +52,12 @@ bool IsShapeKnown(const AVCodecParameters& par)
     return par.sample_rate > 0 && par.ch_layout.nb_channels > 0;
 }
 
+// The decoder knows the sound's rate and channels (from the probe or its own setup data).
+bool IsSoundShapeKnown(const AVCodecContext& codec)
+{
+    return codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0;
+}
+
 double RateOf(AVRational rate)
 {
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
@@ -117,7 +123,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         // A chosen track that starts past what the libraries looked at tells its shape only when
         // it comes: until then it is silence, in a shape any sound converts to.
         const AVCodecContext& codec = m_AudioDecoder->Codec();
-        m_Info.bAudioShapeKnown = codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0;
+        m_Info.bAudioShapeKnown = IsSoundShapeKnown(codec);
         m_Info.iSampleRate = m_Info.bAudioShapeKnown ? codec.sample_rate : kLateShapeRate;
         m_Info.iChannels = m_Info.bAudioShapeKnown ? codec.ch_layout.nb_channels : kLateShapeChannels;
         m_AudioConverter.SetOutput(m_Info.iSampleRate, m_Info.iChannels);
@@ -326,8 +332,7 @@ std::string InputStream::GetAudioTrackDescription(int iTrack) const
 void InputStream::InitAudioStream()
 {
     OpenAudioDecoder();
-    const AVCodecContext& codec = m_AudioDecoder->Codec();
-    if (codec.sample_rate <= 0 || codec.ch_layout.nb_channels <= 0)
+    if (!IsSoundShapeKnown(m_AudioDecoder->Codec()))
         throw MediaError("Can't open audio codec.");
 }
 
@@ -566,6 +571,14 @@ double InputStream::AudioTime(int64_t iTimestamp) const
     return m_CountedAudioClock ? m_CountedAudioClock->RealTime(iTimestamp) : StreamTime(m_iAudioStream, iTimestamp);
 }
 
+namespace {
+// Timestamp of a packet for position keeping: its dts, else its pts.
+int64_t PacketTime(const AVPacket& packet)
+{
+    return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+}
+} // namespace
+
 void InputStream::ReadPacket()
 {
     AVPacket& packet = *m_pReadPacket;
@@ -573,7 +586,7 @@ void InputStream::ReadPacket()
         m_bAllDataRead = true;
         return;
     }
-    const int64_t iTime = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+    const int64_t iTime = PacketTime(packet);
     const double dTime =
         iTime != AV_NOPTS_VALUE ? StreamTime(packet.stream_index, iTime) : std::numeric_limits<double>::quiet_NaN();
     if (IsDiscontinuousFormat()) {
@@ -603,14 +616,6 @@ void InputStream::ReadPacket()
     av_packet_unref(&packet);
 }
 
-namespace {
-// Timestamp of a packet for position keeping: its dts, else its pts.
-int64_t PacketTime(const AVPacket& packet)
-{
-    return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
-}
-} // namespace
-
 void InputStream::TakeAudioFrame(FramePtr frame)
 {
     PlaceAudioFrame(*frame);
@@ -619,13 +624,19 @@ void InputStream::TakeAudioFrame(FramePtr frame)
     QueueAudio(std::move(samples), iBytes);
 }
 
+long InputStream::DropBeforeAlignment(long lBytes)
+{
+    // What lies before the time the audio is lined up with goes, sound and silence alike.
+    const long lDrop = std::min(m_lAudioDropBytes, lBytes);
+    m_lAudioDropBytes -= lDrop;
+    return lDrop;
+}
+
 void InputStream::QueueAudio(std::unique_ptr<char[]> samples, long iBytes)
 {
     if (!samples)
         return;
-    // What lies before the time the audio is lined up with goes.
-    const long lDrop = std::min(m_lAudioDropBytes, iBytes);
-    m_lAudioDropBytes -= lDrop;
+    const long lDrop = DropBeforeAlignment(iBytes);
     if (lDrop == iBytes)
         return;
     const bool bQueued = lDrop > 0 ? m_AudioData.WriteCopy(samples.get() + lDrop, iBytes - lDrop)
@@ -665,15 +676,13 @@ void InputStream::PlaceAudioFrame(const AVFrame& frame)
             dGap = 0.0;
         }
         // A gap in the sound is silence, so that what follows keeps its time; an overlap
-        // (timestamps running back) is played on as it comes. Before the time a seek lines the
-        // sound up with, the silence goes too.
+        // (timestamps running back) is played on as it comes.
         if (dGap > kAudioGapSeconds) {
             const long lSilence = bytesFor(dGap);
-            const long lDrop = std::min(m_lAudioDropBytes, lSilence);
-            m_lAudioDropBytes -= lDrop;
-            m_AudioData.WriteSilence(lSilence - lDrop);
-        } else
+            m_AudioData.WriteSilence(lSilence - DropBeforeAlignment(lSilence));
+        } else {
             dStart = m_dAudioDataEnd;
+        }
     }
     m_dAudioDataEnd = dStart + (frame.sample_rate > 0 ? double(frame.nb_samples) / frame.sample_rate : 0.0);
 }

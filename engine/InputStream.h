@@ -151,6 +151,8 @@ private:
     void DecodeAudio();
     void DecodeAudioStep();
     void PlaceAudioFrame(const AVFrame& frame);
+    // Takes up to lBytes off what must still be dropped before the aligned time; how many went.
+    long DropBeforeAlignment(long lBytes);
     bool IsJumpAbsorbed(const TimestampJumps& other, double dFrom, double dTo);
     bool IsDiscontinuousFormat() const;
     void DecodeVideo();
