@@ -215,6 +215,19 @@ std::vector<int> AudioWithThePicture(AVFormatContext& context, int iVideoStream,
     }
     return tracks;
 }
+
+// Where a container marks one of several streams as the one to play (MP4's enabled track,
+// Matroska's default flag), that one goes first; many muxers mark all of them, broadcasts none.
+void PutTheSingleMarkedFirst(const AVFormatContext& context, std::vector<int>::iterator begin,
+                             std::vector<int>::iterator end)
+{
+    const auto isMarked = [&](int iStream) {
+        return (context.streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) != 0;
+    };
+    const auto marked = std::find_if(begin, end, isMarked);
+    if (std::count_if(begin, end, isMarked) == 1)
+        std::rotate(begin, marked, marked + 1);
+}
 } // namespace
 
 std::vector<int> InputStream::AutomaticAudioStreams() const
@@ -231,10 +244,7 @@ std::vector<int> InputStream::AutomaticAudioStreams() const
                                         [&](int iStream) { return !SupplementaryKind(disposition(iStream)); });
     if (ownEnd == candidates.begin())
         ownEnd = candidates.end();
-    const auto isMarked = [&](int iStream) { return (disposition(iStream) & AV_DISPOSITION_DEFAULT) != 0; };
-    const auto marked = std::find_if(candidates.begin(), ownEnd, isMarked);
-    if (std::count_if(candidates.begin(), ownEnd, isMarked) == 1)
-        std::rotate(candidates.begin(), marked, marked + 1);
+    PutTheSingleMarkedFirst(*m_pFormatContext, candidates.begin(), ownEnd);
     return candidates;
 }
 
@@ -247,10 +257,14 @@ std::vector<int> InputStream::VideoStreamsInTurn() const
             !(pStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) // cover art is no video
             streams.push_back(static_cast<int>(i));
     }
-    // The last, unless the probe saw no picture in it: a programme off the air leaves its
-    // stream in a broadcast's tables without sending anything.
-    std::stable_partition(streams.begin(), streams.end(),
-                          [this](int iStream) { return IsShapeKnown(*m_pFormatContext->streams[iStream]->codecpar); });
+    // The last, unless the probe saw no picture in it (a programme off the air leaves its stream
+    // in a broadcast's tables without sending anything) or another is marked as the one to play:
+    // a phone's depth map, a second angle or a cover added as a one-picture track go beside the
+    // film.
+    const auto shownEnd = std::stable_partition(streams.begin(), streams.end(), [this](int iStream) {
+        return IsShapeKnown(*m_pFormatContext->streams[iStream]->codecpar);
+    });
+    PutTheSingleMarkedFirst(*m_pFormatContext, streams.begin(), shownEnd);
     return streams;
 }
 

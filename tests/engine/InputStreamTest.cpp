@@ -282,6 +282,19 @@ TEST(InputStream, PictureIsTheLastStreamThatCarriesOne)
     EXPECT_EQ(CountedFrames(path, 0), DecodeAllPictures(video));
 }
 
+// A second picture after the film that the container does not mark to be played (a second angle,
+// a cover added as a one-picture track) stays beside it: the film is converted.
+TEST(InputStream, PictureIsTheStreamMarkedToBePlayed)
+{
+    for (const char* szName : {"second_angle.mp4", "cover_track.mkv"}) {
+        SCOPED_TRACE(szName);
+        const std::string path = FixturePath(szName);
+        InputStream video(path.c_str(), true, false);
+        EXPECT_EQ(320, video.GetInfo().iWidth);
+        EXPECT_EQ(CountedFrames(path, 0), DecodeAllPictures(video));
+    }
+}
+
 // A picture that starts 8 s after the sound lies past what the libraries look at first: it is
 // found further in, where the file failed with "no video" before; so is a sound that starts 8 s
 // after the picture, where the file converted without sound.
