@@ -34,12 +34,14 @@ std::optional<CountedAudioClock> CountedAudioClock::Measure(AVFormatContext& con
     std::vector<tChunk> chunks;
     chunks.reserve(iEntries);
     std::vector<uint8_t> data;
+    // The sound starts where the first chunk's time says (a muxer may start it late).
+    const double dFirst = avformat_index_get_entry(pStream, 0)->timestamp * av_q2d(pStream->time_base);
     int64_t iSamples = 0;
     for (int i = 0; i < iEntries; ++i) {
         const AVIndexEntry entry = *avformat_index_get_entry(pStream, i);
         if (entry.size <= 0 || entry.size > kLargestChunk)
             return std::nullopt;
-        chunks.push_back({entry.timestamp, double(iSamples) / par.sample_rate});
+        chunks.push_back({entry.timestamp, dFirst + double(iSamples) / par.sample_rate});
         // The index points at the chunk's header: four letters and a size, then the sound.
         data.assign(entry.size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         if (avio_seek(context.pb, entry.pos + 8, SEEK_SET) < 0 ||
@@ -65,7 +67,7 @@ std::optional<CountedAudioClock> CountedAudioClock::Measure(AVFormatContext& con
     // Chunks the parser could not read (raw AAC has no headers to find frames by) leave
     // counts that are no sound's.
     const double dCounted = av_q2d(pStream->time_base) * (chunks.back().iStamp - chunks.front().iStamp);
-    const double dReal = chunks.back().dRealStart;
+    const double dReal = chunks.back().dRealStart - dFirst;
     if (dReal <= 0.0 || dReal < 0.5 * dCounted || dReal > 2.0 * dCounted)
         return std::nullopt;
     return CountedAudioClock(std::move(chunks), pStream->time_base);

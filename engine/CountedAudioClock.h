@@ -18,7 +18,7 @@ public:
     // by one (each chunk a frame, or PCM, where they are right) or its chunks cannot be read.
     static std::optional<CountedAudioClock> Measure(AVFormatContext& context, int iStream, int iFrameSamples);
 
-    // Seconds of sound before the chunk a counted timestamp falls in, plus how far into it.
+    // The real time of the chunk a counted timestamp falls in, plus how far into it.
     double RealTime(int64_t iStamp) const;
     // The counted timestamp of the last chunk that starts at or before `seconds` of sound.
     int64_t StampAt(double seconds) const;
@@ -26,7 +26,7 @@ public:
 private:
     struct tChunk {
         int64_t iStamp; // as the demuxer counts it
-        double dRealStart; // seconds of sound before it
+        double dRealStart; // the first chunk's time and the seconds of sound before it
     };
     CountedAudioClock(std::vector<tChunk> chunks, AVRational timeBase);
 

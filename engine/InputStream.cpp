@@ -96,6 +96,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     // Where clocks may jump, the other stream's timestamps are watched even when it is skipped.
     m_AudioJumps = TimestampJumps(audioChoices.empty() ? -1 : audioChoices.front());
     m_VideoJumps = TimestampJumps(m_iVideoStream);
+    const int iPictureStream = m_iVideoStream;
     if (skipVideo)
         m_iVideoStream = -1;
     if (m_iAudioStream < 0 && m_iVideoStream < 0)
@@ -105,6 +106,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         OpenFirstDecodableAudio(audioChoices, iAudioTrack > 0);
     if (m_iVideoStream >= 0)
         OpenFirstDecodableVideo(videoChoices);
+    // The sound keeps with the pictures, whether this input shows them or another one does.
+    m_dAudioLateForReordering = AudioLateForReordering(skipVideo ? iPictureStream : m_iVideoStream);
 
     m_bAudioFollowsOn = m_iAudioStream >= 0 && iAudioTrack == 0 && IsDiscontinuousFormat();
     for (AVProgram* pProgram = nullptr; (pProgram = av_find_program_from_stream(pContext, pProgram, m_iAudioStream));)
@@ -582,7 +585,27 @@ double InputStream::StreamTime(int iStream, int64_t iTimestamp) const
 
 double InputStream::AudioTime(int64_t iTimestamp) const
 {
-    return m_CountedAudioClock ? m_CountedAudioClock->RealTime(iTimestamp) : StreamTime(m_iAudioStream, iTimestamp);
+    return (m_CountedAudioClock ? m_CountedAudioClock->RealTime(iTimestamp) : StreamTime(m_iAudioStream, iTimestamp)) -
+        m_dAudioLateForReordering;
+}
+
+double InputStream::AudioLateForReordering(int iVideoStream) const
+{
+    // Some AVI muxers count a picture from the packet it comes out of the decoder on, as many
+    // frames late as the decoder holds pictures back to reorder them, and start the sound as late
+    // (with B-frames, a sound that starts one to three frames in). Where the sound starts within
+    // that hold, it is the muxer's: the pictures are moved back by the hold, and so is the sound.
+    if (!m_bTimesCounted || m_iAudioStream < 0 || iVideoStream < 0)
+        return 0.0;
+    AVStream* pAudio = m_pFormatContext->streams[m_iAudioStream];
+    const AVStream& video = *m_pFormatContext->streams[iVideoStream];
+    const double dFps = RateOf(video.avg_frame_rate);
+    // The stream's start the demuxer gives is 0; its first chunk has the time the muxer wrote.
+    if (avformat_index_get_entries_count(pAudio) <= 0 || video.codecpar->video_delay <= 0 || !IsPlausibleFps(dFps))
+        return 0.0;
+    const double dLate = StreamTime(m_iAudioStream, avformat_index_get_entry(pAudio, 0)->timestamp);
+    const double dHold = video.codecpar->video_delay / dFps;
+    return dLate > 0.0 && dLate <= dHold + kAudioGapSeconds ? dLate : 0.0;
 }
 
 namespace {

@@ -189,6 +189,7 @@ private:
     double StreamTime(int iStream, int64_t iTimestamp) const;
     // The seconds of sound an audio timestamp stands for.
     double AudioTime(int64_t iTimestamp) const;
+    double AudioLateForReordering(int iVideoStream) const;
 
     InputFormatContextPtr m_pFormatContext;
     std::vector<int> m_AudioTracks; // stream indices of the file's audio streams, in order
@@ -260,6 +261,9 @@ private:
     bool m_bTimesCounted = false;
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;
+    // Seconds the muxer started the sound late to keep with pictures timed as a decoder hands
+    // them out; taken off the sound's times as the decoder's hold is off the pictures'.
+    double m_dAudioLateForReordering = 0.0;
     bool m_bAudioClockMeasured = false;
     // In broadcasts, the automatic track's sound follows on where it moves to another stream.
     bool m_bAudioFollowsOn = false;

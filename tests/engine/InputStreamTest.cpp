@@ -557,6 +557,49 @@ TEST(InputStream, SoundOfVaryingRateInAviSeeksToItsRealTime)
 }
 
 namespace {
+// Seconds into what the stream reads from now to the first loud sample (of a 1000 Hz beep).
+double FirstBeepIn(InputStream& audio)
+{
+    const int iRate = audio.GetInfo().iSampleRate;
+    const int iChannels = audio.GetInfo().iChannels;
+    std::vector<int16_t> samples(static_cast<size_t>(iRate * iChannels));
+    const int iBytes = audio.ReadAudio(samples.data(), int(samples.size() * 2));
+    const auto end = samples.begin() + iBytes / 2;
+    const auto loud = std::find_if(samples.begin(), end, [](int16_t iSample) { return std::abs(iSample) > 1000; });
+    return loud == end ? -1.0 : double(loud - samples.begin()) / iChannels / iRate;
+}
+} // namespace
+
+// A muxer that times AVI pictures as the decoder hands them out starts the sound as late as the
+// decoder holds pictures back (with B-frames, one to three frames): the beeps are where they are
+// in the file written without that, from the start and in a range, both ways of counting sound.
+TEST(InputStream, SoundStartedLateForTheDecodersHoldKeepsWithThePictures)
+{
+    const struct {
+        const char* szLate;
+        const char* szReference;
+    } kCases[] = {{"beeps_late.avi", "beeps_bframes.avi"}, {"beeps_gst_late.avi", "beeps_gst_bframes.avi"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.szLate);
+        for (const double dFrom : {0.0, 2.0}) {
+            SCOPED_TRACE(dFrom);
+            // As a conversion reads them: the sound lined up with the start, or seeked.
+            InputStream late(FixturePath(c.szLate).c_str(), false, true);
+            InputStream reference(FixturePath(c.szReference).c_str(), false, true);
+            for (InputStream* pAudio : {&late, &reference}) {
+                if (dFrom > 0.0)
+                    ASSERT_TRUE(pAudio->SeekAccurate(dFrom));
+                else
+                    pAudio->AlignAudioTo(pAudio->GetStartTime());
+            }
+            const double dReference = FirstBeepIn(reference);
+            ASSERT_NEAR(0.5, dReference, 0.05);
+            EXPECT_NEAR(dReference, FirstBeepIn(late), 0.002);
+        }
+    }
+}
+
+namespace {
 // The tone of a stretch of mono sound: 440 or 880 Hz, whichever is the stronger by far; 0 for
 // silence, -1 for neither.
 int ToneOf(const int16_t* pSamples, int iCount, int iRate)
