@@ -751,8 +751,22 @@ bool InputStream::IsJumpAbsorbed(const TimestampJumps& other, double dFrom, doub
 void InputStream::DecodeAudio()
 {
     const PacketPtr packet = m_AudioDecoder->Packets().Get();
-    if (!SendAudio(*packet))
+    // The parser keeps the position of a packet it timed from the container; the ones after it
+    // it counts on from there.
+    const bool bTimedByContainer = packet->pos >= 0 && packet->pts != AV_NOPTS_VALUE;
+    if (m_eAudioStart == AudioStart::AwaitingTimedPacket && !bTimedByContainer)
         return;
+    const bool bFirst = m_eAudioStart != AudioStart::Started;
+    m_eAudioStart = AudioStart::Started;
+    if (!SendAudio(*packet)) {
+        // Read from a frame's middle (a DVD pack, a file cut anywhere, a seek), the first packet
+        // is the tail of a frame that the parser gave the time of the frame after it, and every
+        // frame counted on from it would come one frame late: the sound starts at the next
+        // packet the container times.
+        if (bFirst)
+            m_eAudioStart = AudioStart::AwaitingTimedPacket;
+        return;
+    }
     const int64_t iTime = PacketTime(*packet);
     if (iTime != AV_NOPTS_VALUE)
         m_dAudioPosition = AudioTime(iTime) - m_dAudioOffset;

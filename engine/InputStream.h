@@ -222,6 +222,9 @@ private:
     double m_dAudioDataEnd = std::numeric_limits<double>::quiet_NaN();
     double m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
     long m_lAudioDropBytes = 0;
+    // Where the sound's first packet since opening or seeking could not be decoded, the packets
+    // wait for one the container times.
+    enum class AudioStart { FirstPacket, AwaitingTimedPacket, Started } m_eAudioStart = AudioStart::FirstPacket;
     // Seconds taken off each stream's timestamps for clock jumps absorbed since the last seek.
     double m_dAudioOffset = 0.0;
     double m_dVideoOffset = 0.0;

@@ -80,6 +80,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_dAudioPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
         m_dAudioDataEnd = m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
         m_lAudioDropBytes = 0;
+        m_eAudioStart = AudioStart::FirstPacket;
         m_dAudioOffset = 0.0;
     }
     if (IsVideoPresent() && !skipVideo) {

@@ -557,16 +557,26 @@ TEST(InputStream, SoundOfVaryingRateInAviSeeksToItsRealTime)
 }
 
 namespace {
-// Seconds into what the stream reads from now to the first loud sample (of a 1000 Hz beep).
-double FirstBeepIn(InputStream& audio)
+// Seconds into what the stream reads from now (at most four seconds) at which each 1000 Hz beep
+// starts: its first loud sample after a quiet of a tenth of a second or more.
+std::vector<double> BeepsIn(InputStream& audio)
 {
     const int iRate = audio.GetInfo().iSampleRate;
     const int iChannels = audio.GetInfo().iChannels;
-    std::vector<int16_t> samples(static_cast<size_t>(iRate * iChannels));
-    const int iBytes = audio.ReadAudio(samples.data(), int(samples.size() * 2));
-    const auto end = samples.begin() + iBytes / 2;
-    const auto loud = std::find_if(samples.begin(), end, [](int16_t iSample) { return std::abs(iSample) > 1000; });
-    return loud == end ? -1.0 : double(loud - samples.begin()) / iChannels / iRate;
+    std::vector<int16_t> samples(static_cast<size_t>(4 * iRate * iChannels));
+    const int iRead = audio.ReadAudio(samples.data(), int(samples.size() * 2)) / 2 / iChannels;
+    std::vector<double> beeps;
+    int iQuiet = iRate;
+    for (int i = 0; i < iRead; ++i) {
+        if (std::abs(samples[static_cast<size_t>(i * iChannels)]) > 1000) {
+            if (iQuiet >= iRate / 10)
+                beeps.push_back(double(i) / iRate);
+            iQuiet = 0;
+        } else {
+            ++iQuiet;
+        }
+    }
+    return beeps;
 }
 } // namespace
 
@@ -584,19 +594,50 @@ TEST(InputStream, SoundStartedLateForTheDecodersHoldKeepsWithThePictures)
         for (const double dFrom : {0.0, 2.0}) {
             SCOPED_TRACE(dFrom);
             // As a conversion reads them: the sound lined up with the start, or seeked.
-            InputStream late(FixturePath(c.szLate).c_str(), false, true);
-            InputStream reference(FixturePath(c.szReference).c_str(), false, true);
-            for (InputStream* pAudio : {&late, &reference}) {
+            InputStream lateInput(FixturePath(c.szLate).c_str(), false, true);
+            InputStream referenceInput(FixturePath(c.szReference).c_str(), false, true);
+            for (InputStream* pAudio : {&lateInput, &referenceInput}) {
                 if (dFrom > 0.0)
                     ASSERT_TRUE(pAudio->SeekAccurate(dFrom));
                 else
                     pAudio->AlignAudioTo(pAudio->GetStartTime());
             }
-            const double dReference = FirstBeepIn(reference);
-            ASSERT_NEAR(0.5, dReference, 0.05);
-            EXPECT_NEAR(dReference, FirstBeepIn(late), 0.002);
+            const std::vector<double> reference = BeepsIn(referenceInput);
+            const std::vector<double> late = BeepsIn(lateInput);
+            ASSERT_FALSE(reference.empty());
+            ASSERT_NEAR(0.5, reference.front(), 0.05);
+            ASSERT_FALSE(late.empty());
+            EXPECT_NEAR(reference.front(), late.front(), 0.002);
         }
     }
+}
+
+// A seek into a DVD's packs lands inside a sound frame, and a film's later files start inside
+// one: the parser gives its tail the pack's time and counts the frames after it one late. A
+// range's beeps, and those of the film's part, are where the whole sound has them.
+TEST(InputStream, SoundFromInsideASplitFrameKeepsItsTime)
+{
+    const std::string path = FixturePath("beeps_ac3.vob");
+    InputStream wholeInput(path.c_str(), false, true);
+    wholeInput.AlignAudioTo(wholeInput.GetStartTime());
+    const std::vector<double> whole = BeepsIn(wholeInput);
+    ASSERT_EQ(4u, whole.size());
+    for (const double dFrom : {1.3, 2.0, 2.7}) {
+        SCOPED_TRACE(dFrom);
+        InputStream rangeInput(path.c_str(), false, true);
+        ASSERT_TRUE(rangeInput.SeekAccurate(rangeInput.GetStartTime() + dFrom));
+        const std::vector<double> range = BeepsIn(rangeInput);
+        ASSERT_FALSE(range.empty());
+        const double dNext = *std::lower_bound(whole.begin(), whole.end(), dFrom);
+        EXPECT_NEAR(dNext - dFrom, range.front(), 0.002);
+    }
+    InputStream partInput(FixturePath("beeps_ac3_cut.vob").c_str(), false, true);
+    partInput.AlignAudioTo(partInput.GetStartTime());
+    const std::vector<double> part = BeepsIn(partInput);
+    ASSERT_FALSE(part.empty());
+    const double dPartStart = partInput.GetStartTime() - wholeInput.GetStartTime();
+    ASSERT_GT(dPartStart, 0.5);
+    EXPECT_NEAR(*std::lower_bound(whole.begin(), whole.end(), dPartStart), dPartStart + part.front(), 0.002);
 }
 
 namespace {
