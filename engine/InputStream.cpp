@@ -39,6 +39,9 @@ constexpr int kMaxJumpReadAhead = 2000;
 // Video packets after a seek without a key frame, at most, in a stream that marks them (half a
 // minute at 30 fps: longer than the key-frame intervals encoders write).
 constexpr int kMostPacketsBeforeKey = 1000;
+// Sound packets passed over at most while waiting for one the container times (a stream
+// might time none).
+constexpr int kMostAudioPacketsAwaited = 32;
 // The shape of sound from a chosen track not seen yet: what broadcasts send.
 constexpr int kLateShapeRate = 48000;
 constexpr int kLateShapeChannels = 2;
@@ -754,7 +757,8 @@ void InputStream::DecodeAudio()
     // The parser keeps the position of a packet it timed from the container; the ones after it
     // it counts on from there.
     const bool bTimedByContainer = packet->pos >= 0 && packet->pts != AV_NOPTS_VALUE;
-    if (m_eAudioStart == AudioStart::AwaitingTimedPacket && !bTimedByContainer)
+    if (m_eAudioStart == AudioStart::AwaitingTimedPacket && !bTimedByContainer &&
+        ++m_iAudioPacketsAwaited < kMostAudioPacketsAwaited)
         return;
     const bool bFirst = m_eAudioStart != AudioStart::Started;
     m_eAudioStart = AudioStart::Started;
@@ -763,8 +767,10 @@ void InputStream::DecodeAudio()
         // is the tail of a frame that the parser gave the time of the frame after it, and every
         // frame counted on from it would come one frame late: the sound starts at the next
         // packet the container times.
-        if (bFirst)
+        if (bFirst) {
             m_eAudioStart = AudioStart::AwaitingTimedPacket;
+            m_iAudioPacketsAwaited = 0;
+        }
         return;
     }
     const int64_t iTime = PacketTime(*packet);

@@ -225,6 +225,7 @@ private:
     // Where the sound's first packet since opening or seeking could not be decoded, the packets
     // wait for one the container times.
     enum class AudioStart { FirstPacket, AwaitingTimedPacket, Started } m_eAudioStart = AudioStart::FirstPacket;
+    int m_iAudioPacketsAwaited = 0;
     // Seconds taken off each stream's timestamps for clock jumps absorbed since the last seek.
     double m_dAudioOffset = 0.0;
     double m_dVideoOffset = 0.0;
