@@ -224,15 +224,17 @@ std::vector<int> AudioWithThePicture(AVFormatContext& context, int iVideoStream,
 
 // Where a container marks one of several streams as the one to play (MP4's enabled track,
 // Matroska's default flag), that one goes first; many muxers mark all of them, broadcasts none.
-void PutTheSingleMarkedFirst(const AVFormatContext& context, std::vector<int>::iterator begin,
+bool PutTheSingleMarkedFirst(const AVFormatContext& context, std::vector<int>::iterator begin,
                              std::vector<int>::iterator end)
 {
     const auto isMarked = [&](int iStream) {
         return (context.streams[iStream]->disposition & AV_DISPOSITION_DEFAULT) != 0;
     };
     const auto marked = std::find_if(begin, end, isMarked);
-    if (std::count_if(begin, end, isMarked) == 1)
-        std::rotate(begin, marked, marked + 1);
+    if (std::count_if(begin, end, isMarked) != 1)
+        return false;
+    std::rotate(begin, marked, marked + 1);
+    return true;
 }
 } // namespace
 
@@ -266,11 +268,18 @@ std::vector<int> InputStream::VideoStreamsInTurn() const
     // The last, unless the probe saw no picture in it (a programme off the air leaves its stream
     // in a broadcast's tables without sending anything) or another is marked as the one to play:
     // a phone's depth map, a second angle or a cover added as a one-picture track go beside the
-    // film.
+    // film. Where the marks tell nothing and no broadcast's programmes order the streams, the
+    // film is the largest picture.
     const auto shownEnd = std::stable_partition(streams.begin(), streams.end(), [this](int iStream) {
         return IsShapeKnown(*m_pFormatContext->streams[iStream]->codecpar);
     });
-    PutTheSingleMarkedFirst(*m_pFormatContext, streams.begin(), shownEnd);
+    if (!PutTheSingleMarkedFirst(*m_pFormatContext, streams.begin(), shownEnd) && m_pFormatContext->nb_programs == 0) {
+        const auto area = [this](int iStream) {
+            const AVCodecParameters& par = *m_pFormatContext->streams[iStream]->codecpar;
+            return int64_t(par.width) * par.height;
+        };
+        std::stable_sort(streams.begin(), shownEnd, [&](int iA, int iB) { return area(iA) > area(iB); });
+    }
     return streams;
 }
 

@@ -283,10 +283,11 @@ TEST(InputStream, PictureIsTheLastStreamThatCarriesOne)
 }
 
 // A second picture after the film that the container does not mark to be played (a second angle,
-// a cover added as a one-picture track) stays beside it: the film is converted.
-TEST(InputStream, PictureIsTheStreamMarkedToBePlayed)
+// a cover added as a one-picture track) stays beside it: the film is converted. So it does where
+// the muxer marks both, by its size.
+TEST(InputStream, PictureIsTheStreamMarkedToBePlayedElseTheLargest)
 {
-    for (const char* szName : {"second_angle.mp4", "cover_track.mkv"}) {
+    for (const char* szName : {"second_angle.mp4", "cover_track.mkv", "gst_second_angle.mp4"}) {
         SCOPED_TRACE(szName);
         const std::string path = FixturePath(szName);
         InputStream video(path.c_str(), true, false);
@@ -628,16 +629,19 @@ TEST(InputStream, SoundFromInsideASplitFrameKeepsItsTime)
         ASSERT_TRUE(rangeInput.SeekAccurate(rangeInput.GetStartTime() + dFrom));
         const std::vector<double> range = BeepsIn(rangeInput);
         ASSERT_FALSE(range.empty());
-        const double dNext = *std::lower_bound(whole.begin(), whole.end(), dFrom);
-        EXPECT_NEAR(dNext - dFrom, range.front(), 0.002);
+        const auto next = std::lower_bound(whole.begin(), whole.end(), dFrom);
+        ASSERT_NE(whole.end(), next);
+        EXPECT_NEAR(*next - dFrom, range.front(), 0.002);
     }
     InputStream partInput(FixturePath("beeps_ac3_cut.vob").c_str(), false, true);
     partInput.AlignAudioTo(partInput.GetStartTime());
     const std::vector<double> part = BeepsIn(partInput);
     ASSERT_FALSE(part.empty());
     const double dPartStart = partInput.GetStartTime() - wholeInput.GetStartTime();
+    const auto next = std::lower_bound(whole.begin(), whole.end(), dPartStart);
     ASSERT_GT(dPartStart, 0.5);
-    EXPECT_NEAR(*std::lower_bound(whole.begin(), whole.end(), dPartStart), dPartStart + part.front(), 0.002);
+    ASSERT_NE(whole.end(), next);
+    EXPECT_NEAR(*next, dPartStart + part.front(), 0.002);
 }
 
 namespace {
