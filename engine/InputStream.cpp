@@ -604,9 +604,10 @@ double InputStream::AudioTime(int64_t iTimestamp) const
 double InputStream::AudioLateForReordering(int iVideoStream) const
 {
     // Some AVI muxers count a picture from the packet it comes out of the decoder on, as many
-    // frames late as the decoder holds pictures back to reorder them, and start the sound as late
-    // (with B-frames, a sound that starts one to three frames in). Where the sound starts within
-    // that hold, it is the muxer's: the pictures are moved back by the hold, and so is the sound.
+    // frames late as the decoder holds pictures back to reorder them, and start the sound later
+    // by as much or more (mencoder, with B-frames: one to four frames in, the encoder's hold too).
+    // Where the sound starts within twice that hold, it is the muxer's: the pictures are moved
+    // back by the hold, and so is the sound, no further than to its start.
     if (!m_bTimesCounted || m_iAudioStream < 0 || iVideoStream < 0)
         return 0.0;
     AVStream* pAudio = m_pFormatContext->streams[m_iAudioStream];
@@ -617,7 +618,7 @@ double InputStream::AudioLateForReordering(int iVideoStream) const
         return 0.0;
     const double dLate = StreamTime(m_iAudioStream, avformat_index_get_entry(pAudio, 0)->timestamp);
     const double dHold = video.codecpar->video_delay / dFps;
-    return dLate > 0.0 && dLate <= dHold + kAudioGapSeconds ? dLate : 0.0;
+    return dLate > 0.0 && dLate <= 2 * dHold + kAudioGapSeconds ? std::min(dLate, dHold) : 0.0;
 }
 
 namespace {
