@@ -42,6 +42,8 @@ constexpr int kMostPacketsBeforeKey = 1000;
 // Sound packets passed over at most while waiting for one the container times (a stream
 // might time none).
 constexpr int kMostAudioPacketsAwaited = 32;
+// Every AMR frame, narrow or wide band, is 20 ms of sound.
+constexpr AVRational kAmrFrameLength = {1, 50};
 // The shape of sound from a chosen track not seen yet: what broadcasts send.
 constexpr int kLateShapeRate = 48000;
 constexpr int kLateShapeChannels = 2;
@@ -797,11 +799,26 @@ bool InputStream::SendAudio(const AVPacket& packet)
     PacketPtr frame(av_packet_alloc());
     if (!frame)
         throw MediaError("Can't write to queue audio data.");
+    // Each frame keeps its time, 20 ms on from the one before: a seek drops the sound before
+    // its time by them.
+    const AVRational timeBase = m_pFormatContext->streams[m_iAudioStream]->time_base;
+    const auto frameTime = [&](int64_t iPacketTime, int iFrame) {
+        return iPacketTime == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
+                                             : iPacketTime + av_rescale_q(iFrame, kAmrFrameLength, timeBase);
+    };
     bool bDecoded = true;
-    for (int iOffset = 0; iOffset < packet.size;) {
+    for (int iOffset = 0, iFrame = 0; iOffset < packet.size; ++iFrame) {
         const int iSize = std::min<int>(m_pAmrFrameSizes[(packet.data[iOffset] >> 3) & 0x0F], packet.size - iOffset);
+        // The first frame takes the packet's side data too (the encoder's delay to skip).
+        if (iFrame == 0 && av_packet_copy_props(frame.get(), &packet) < 0)
+            throw MediaError("Can't write to queue audio data.");
+        if (iFrame == 1)
+            av_packet_free_side_data(frame.get());
         frame->data = packet.data + iOffset;
         frame->size = iSize;
+        frame->duration = av_rescale_q(1, kAmrFrameLength, timeBase);
+        frame->pts = frameTime(packet.pts, iFrame);
+        frame->dts = frameTime(packet.dts, iFrame);
         bDecoded = m_AudioDecoder->Decode(*frame) && bDecoded;
         iOffset += iSize;
     }

@@ -613,35 +613,54 @@ TEST(InputStream, SoundStartedLateForTheDecodersHoldKeepsWithThePictures)
     }
 }
 
+namespace {
+// After seeks to 1.3, 2.0 and 2.7 s the next beep is where the whole sound has it; the whole sound's
+// beeps are returned, in seconds from the input's start.
+std::vector<double> ExpectRangesKeepTheBeeps(const std::string& path)
+{
+    InputStream wholeInput(path.c_str(), false, true);
+    wholeInput.AlignAudioTo(wholeInput.GetStartTime());
+    const std::vector<double> whole = BeepsIn(wholeInput);
+    EXPECT_EQ(4u, whole.size());
+    for (const double dFrom : {1.3, 2.0, 2.7}) {
+        SCOPED_TRACE(dFrom);
+        InputStream rangeInput(path.c_str(), false, true);
+        EXPECT_TRUE(rangeInput.SeekAccurate(rangeInput.GetStartTime() + dFrom));
+        const std::vector<double> range = BeepsIn(rangeInput);
+        const auto next = std::lower_bound(whole.begin(), whole.end(), dFrom);
+        if (range.empty() || next == whole.end()) {
+            ADD_FAILURE() << "no beep after " << dFrom;
+            continue;
+        }
+        EXPECT_NEAR(*next - dFrom, range.front(), 0.002);
+    }
+    return whole;
+}
+} // namespace
+
 // A seek into a DVD's packs lands inside a sound frame, and a film's later files start inside
 // one: the parser gives its tail the pack's time and counts the frames after it one late. A
 // range's beeps, and those of the film's part, are where the whole sound has them.
 TEST(InputStream, SoundFromInsideASplitFrameKeepsItsTime)
 {
-    const std::string path = FixturePath("beeps_ac3.vob");
-    InputStream wholeInput(path.c_str(), false, true);
-    wholeInput.AlignAudioTo(wholeInput.GetStartTime());
-    const std::vector<double> whole = BeepsIn(wholeInput);
-    ASSERT_EQ(4u, whole.size());
-    for (const double dFrom : {1.3, 2.0, 2.7}) {
-        SCOPED_TRACE(dFrom);
-        InputStream rangeInput(path.c_str(), false, true);
-        ASSERT_TRUE(rangeInput.SeekAccurate(rangeInput.GetStartTime() + dFrom));
-        const std::vector<double> range = BeepsIn(rangeInput);
-        ASSERT_FALSE(range.empty());
-        const auto next = std::lower_bound(whole.begin(), whole.end(), dFrom);
-        ASSERT_NE(whole.end(), next);
-        EXPECT_NEAR(*next - dFrom, range.front(), 0.002);
-    }
+    const std::vector<double> whole = ExpectRangesKeepTheBeeps(FixturePath("beeps_ac3.vob"));
     InputStream partInput(FixturePath("beeps_ac3_cut.vob").c_str(), false, true);
     partInput.AlignAudioTo(partInput.GetStartTime());
     const std::vector<double> part = BeepsIn(partInput);
     ASSERT_FALSE(part.empty());
-    const double dPartStart = partInput.GetStartTime() - wholeInput.GetStartTime();
+    const double dPartStart =
+        partInput.GetStartTime() - InputStream(FixturePath("beeps_ac3.vob").c_str(), false, true).GetStartTime();
     const auto next = std::lower_bound(whole.begin(), whole.end(), dPartStart);
     ASSERT_GT(dPartStart, 0.5);
     ASSERT_NE(whole.end(), next);
     EXPECT_NEAR(*next, dPartStart + part.front(), 0.002);
+}
+
+// AMR packets are split into their frames for the decoder: each keeps its time, so that a seek
+// drops the sound before the time asked for (a range's sound came 0.22 s late, its preroll).
+TEST(InputStream, AmrSoundAfterASeekKeepsItsTime)
+{
+    ExpectRangesKeepTheBeeps(FixturePath("beeps_amr.3gp"));
 }
 
 namespace {
