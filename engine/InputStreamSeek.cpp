@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 constexpr double kAudioPreroll = 0.2;
@@ -24,10 +25,23 @@ bool ToStreamTimestamp(double dTime, AVRational timeBase, int64_t& iTarget)
 
 enum class SeekLanding { Nowhere, NearTime, AtBeginning };
 
-// The key frame at or before the target; before a stream's first key frame (a stream that
-// starts later than the file) that first key frame. Some demuxers cannot seek by a given
-// stream (raw elementary streams, PCM in some AVI files): then by any stream, else back to the
-// first byte; decoding forward finds the time.
+// A seek by any stream goes by the demuxer's choice of stream, the picture where it reads one.
+// Matroska finds key frames by reading on where its index ends, and a stream left out of the
+// reading adds none: an input that decodes only the sound would seek by it and find nothing.
+// Every stream is read while seeking.
+bool SeekByTheDemuxersStream(AVFormatContext* pContext, int64_t iTarget)
+{
+    std::vector<AVDiscard> discards;
+    for (unsigned i = 0; i < pContext->nb_streams; ++i) {
+        discards.push_back(pContext->streams[i]->discard);
+        pContext->streams[i]->discard = AVDISCARD_DEFAULT;
+    }
+    const bool bSeeked = av_seek_frame(pContext, -1, iTarget, AVSEEK_FLAG_BACKWARD) >= 0;
+    for (unsigned i = 0; i < pContext->nb_streams; ++i)
+        pContext->streams[i]->discard = discards[i];
+    return bSeeked;
+}
+
 SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
 {
     int64_t iTarget = 0;
@@ -39,8 +53,7 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
     if ((iStart == AV_NOPTS_VALUE || iTarget <= iStart) && av_seek_frame(pContext, iStream, iTarget, 0) >= 0)
         return SeekLanding::NearTime;
     int64_t iAnyTarget = 0;
-    if (ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget) &&
-        av_seek_frame(pContext, -1, iAnyTarget, AVSEEK_FLAG_BACKWARD) >= 0)
+    if (ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget) && SeekByTheDemuxersStream(pContext, iAnyTarget))
         return SeekLanding::NearTime;
     // HLS refuses any time past the length it counts from its first packet, which falls short of
     // the end of the last picture: from a second before that length, decoding forward gets there.

@@ -663,6 +663,13 @@ TEST(InputStream, AmrSoundAfterASeekKeepsItsTime)
     ExpectRangesKeepTheBeeps(FixturePath("beeps_amr.3gp"));
 }
 
+// GStreamer's Matroska indexes only the picture's key frames. An input that decodes only the sound
+// seeks by the picture all the same (a range had no sound at all).
+TEST(InputStream, SoundOfMatroskaIndexedByThePictureSeeks)
+{
+    ExpectRangesKeepTheBeeps(FixturePath("beeps_gst.mkv"));
+}
+
 namespace {
 // The tone of a stretch of mono sound: 440 or 880 Hz, whichever is the stronger by far; 0 for
 // silence, -1 for neither.
