@@ -45,15 +45,21 @@ bool SeekByTheDemuxersStream(AVFormatContext* pContext, int64_t iTarget)
 SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
 {
     int64_t iTarget = 0;
-    if (!ToStreamTimestamp(dTime, pContext->streams[iStream]->time_base, iTarget))
+    int64_t iAnyTarget = 0;
+    if (!ToStreamTimestamp(dTime, pContext->streams[iStream]->time_base, iTarget) ||
+        !ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget))
         return SeekLanding::Nowhere;
+    // Matroska indexes the picture's key frames alone where it has a picture: a seek by the sound
+    // finds nothing there, or lands at the end once a seek has read some of it.
+    const bool bIndexedByThePicture = std::strncmp(pContext->iformat->name, "matroska", 8) == 0;
+    if (bIndexedByThePicture && SeekByTheDemuxersStream(pContext, iAnyTarget))
+        return SeekLanding::NearTime;
     if (av_seek_frame(pContext, iStream, iTarget, AVSEEK_FLAG_BACKWARD) >= 0)
         return SeekLanding::NearTime;
     const int64_t iStart = pContext->streams[iStream]->start_time;
     if ((iStart == AV_NOPTS_VALUE || iTarget <= iStart) && av_seek_frame(pContext, iStream, iTarget, 0) >= 0)
         return SeekLanding::NearTime;
-    int64_t iAnyTarget = 0;
-    if (ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget) && SeekByTheDemuxersStream(pContext, iAnyTarget))
+    if (!bIndexedByThePicture && SeekByTheDemuxersStream(pContext, iAnyTarget))
         return SeekLanding::NearTime;
     // HLS refuses any time past the length it counts from its first packet, which falls short of
     // the end of the last picture: from a second before that length, decoding forward gets there.

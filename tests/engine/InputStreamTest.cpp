@@ -663,11 +663,15 @@ TEST(InputStream, AmrSoundAfterASeekKeepsItsTime)
     ExpectRangesKeepTheBeeps(FixturePath("beeps_amr.3gp"));
 }
 
-// GStreamer's Matroska indexes only the picture's key frames. An input that decodes only the sound
-// seeks by the picture all the same (a range had no sound at all).
-TEST(InputStream, SoundOfMatroskaIndexedByThePictureSeeks)
+// GStreamer's muxers index only the picture's key frames. An input that decodes only the sound
+// seeks by the picture all the same (a range had no sound at all, or the sound of the file's
+// start).
+TEST(InputStream, SoundOfAFileIndexedByThePictureSeeks)
 {
-    ExpectRangesKeepTheBeeps(FixturePath("beeps_gst.mkv"));
+    for (const char* szName : {"beeps_gst.mkv", "beeps_gst.webm", "beeps_gst_pcm.avi"}) {
+        SCOPED_TRACE(szName);
+        ExpectRangesKeepTheBeeps(FixturePath(szName));
+    }
 }
 
 namespace {
