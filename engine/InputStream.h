@@ -132,7 +132,8 @@ private:
     // Opens the decoder of the first of `streams` that has one; no audio when none does. Unless
     // bShapeMayComeLate, a stream whose rate and channels the probe did not learn is passed over.
     void OpenFirstDecodableAudio(const std::vector<int>& streams, bool bShapeMayComeLate);
-    // The video streams, the best first: the last, cover art left out.
+    // The video streams, the best first, cover art left out: those that carry a picture, the one
+    // the container marks to be played, else (outside broadcasts) the largest, else the last.
     std::vector<int> VideoStreamsInTurn() const;
     // Opens the first of them that opens; when none does, m_videoProblem tells why the best
     // cannot.

@@ -42,6 +42,10 @@ bool SeekByTheDemuxersStream(AVFormatContext* pContext, int64_t iTarget)
     return bSeeked;
 }
 
+// The key frame at or before the target; before a stream's first key frame (a stream that
+// starts later than the file) that first key frame. Some demuxers cannot seek by a given
+// stream (raw elementary streams, PCM in some AVI files): then by any stream, else back to the
+// first byte; decoding forward finds the time.
 SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
 {
     int64_t iTarget = 0;
