@@ -81,6 +81,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_VIDEO) ||
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
+    m_StreamShifts = StreamShifts::Realign(*m_pFormatContext);
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = std::strcmp(pContext->iformat->name, "avi") == 0;
 
@@ -638,6 +639,7 @@ void InputStream::ReadPacket()
         m_bAllDataRead = true;
         return;
     }
+    m_StreamShifts.Apply(packet);
     const int64_t iTime = PacketTime(packet);
     const double dTime =
         iTime != AV_NOPTS_VALUE ? StreamTime(packet.stream_index, iTime) : std::numeric_limits<double>::quiet_NaN();

@@ -13,6 +13,7 @@
 #include "engine/FFmpegPtr.h"
 #include "engine/MediaInfo.h"
 #include "engine/StreamDecoder.h"
+#include "engine/StreamShifts.h"
 #include "engine/TimestampJumps.h"
 
 #include <cstdint>
@@ -193,6 +194,7 @@ private:
     double AudioLateForReordering(int iVideoStream) const;
 
     InputFormatContextPtr m_pFormatContext;
+    StreamShifts m_StreamShifts; // streams on clocks of their own, moved to start with the rest
     std::vector<int> m_AudioTracks; // stream indices of the file's audio streams, in order
     int m_iAudioStream = -1;
     int m_iVideoStream = -1;

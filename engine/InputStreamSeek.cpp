@@ -25,18 +25,19 @@ bool ToStreamTimestamp(double dTime, AVRational timeBase, int64_t& iTarget)
 
 enum class SeekLanding { Nowhere, NearTime, AtBeginning };
 
-// A seek by any stream goes by the demuxer's choice of stream, the picture where it reads one.
-// Matroska finds key frames by reading on where its index ends, and a stream left out of the
-// reading adds none: an input that decodes only the sound would seek by it and find nothing.
-// Every stream is read while seeking.
-bool SeekByTheDemuxersStream(AVFormatContext* pContext, int64_t iTarget)
+// A seek by another stream than the one decoded, or by any stream, which goes by the demuxer's
+// choice, the picture where it reads one. Demuxers find times by reading on (Matroska where its
+// index ends, ASF without one), and a stream left out of the reading adds none: an input that
+// decodes only the sound would seek by the picture and find nothing. Every stream is read while
+// seeking.
+bool SeekReadingEveryStream(AVFormatContext* pContext, int iStream, int64_t iTarget)
 {
     std::vector<AVDiscard> discards;
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         discards.push_back(pContext->streams[i]->discard);
         pContext->streams[i]->discard = AVDISCARD_DEFAULT;
     }
-    const bool bSeeked = av_seek_frame(pContext, -1, iTarget, AVSEEK_FLAG_BACKWARD) >= 0;
+    const bool bSeeked = av_seek_frame(pContext, iStream, iTarget, AVSEEK_FLAG_BACKWARD) >= 0;
     for (unsigned i = 0; i < pContext->nb_streams; ++i)
         pContext->streams[i]->discard = discards[i];
     return bSeeked;
@@ -46,24 +47,33 @@ bool SeekByTheDemuxersStream(AVFormatContext* pContext, int64_t iTarget)
 // starts later than the file) that first key frame. Some demuxers cannot seek by a given
 // stream (raw elementary streams, PCM in some AVI files): then by any stream, else back to the
 // first byte; decoding forward finds the time.
-SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime)
+SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, const StreamShifts& shifts)
 {
     int64_t iTarget = 0;
     int64_t iAnyTarget = 0;
+    if (shifts.Of(iStream) != 0) {
+        // Moved to start with the others: its own times match neither the index nor the order of
+        // the file's packets, which follow theirs.
+        const int iAnchor = shifts.Anchor();
+        if (ToStreamTimestamp(dTime, pContext->streams[iAnchor]->time_base, iTarget) &&
+            SeekReadingEveryStream(pContext, iAnchor, iTarget))
+            return SeekLanding::NearTime;
+        return av_seek_frame(pContext, -1, 0, AVSEEK_FLAG_BYTE) >= 0 ? SeekLanding::AtBeginning : SeekLanding::Nowhere;
+    }
     if (!ToStreamTimestamp(dTime, pContext->streams[iStream]->time_base, iTarget) ||
         !ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget))
         return SeekLanding::Nowhere;
     // Matroska indexes the picture's key frames alone where it has a picture: a seek by the sound
     // finds nothing there, or lands at the end once a seek has read some of it.
     const bool bIndexedByThePicture = std::strncmp(pContext->iformat->name, "matroska", 8) == 0;
-    if (bIndexedByThePicture && SeekByTheDemuxersStream(pContext, iAnyTarget))
+    if (bIndexedByThePicture && SeekReadingEveryStream(pContext, -1, iAnyTarget))
         return SeekLanding::NearTime;
     if (av_seek_frame(pContext, iStream, iTarget, AVSEEK_FLAG_BACKWARD) >= 0)
         return SeekLanding::NearTime;
     const int64_t iStart = pContext->streams[iStream]->start_time;
     if ((iStart == AV_NOPTS_VALUE || iTarget <= iStart) && av_seek_frame(pContext, iStream, iTarget, 0) >= 0)
         return SeekLanding::NearTime;
-    if (!bIndexedByThePicture && SeekByTheDemuxersStream(pContext, iAnyTarget))
+    if (!bIndexedByThePicture && SeekReadingEveryStream(pContext, -1, iAnyTarget))
         return SeekLanding::NearTime;
     // HLS refuses any time past the length it counts from its first packet, which falls short of
     // the end of the last picture: from a second before that length, decoding forward gets there.
@@ -94,7 +104,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
                 av_seek_frame(m_pFormatContext.get(), m_iAudioStream, m_CountedAudioClock->StampAt(time),
                               AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0
             ? SeekLanding::NearTime
-            : SeekStream(m_pFormatContext.get(), m_iAudioStream, time);
+            : SeekStream(m_pFormatContext.get(), m_iAudioStream, time, m_StreamShifts);
         if (landing == SeekLanding::Nowhere)
             return false;
         m_AudioDecoder->Flush();
@@ -108,7 +118,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
     }
     if (IsVideoPresent() && !skipVideo) {
         // Untimed pictures count from where the stream landed.
-        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time);
+        const SeekLanding landing = SeekStream(m_pFormatContext.get(), m_iVideoStream, time, m_StreamShifts);
         if (landing == SeekLanding::Nowhere)
             return false;
         RestartVideoAt(landing == SeekLanding::AtBeginning ? GetStartTime() : time);
@@ -320,10 +330,10 @@ bool InputStream::MoveVideoAccurate(double time, FramePtr shown)
 
 bool InputStream::IsKeyFrameBefore(double time) const
 {
-    // Where the demuxer knows no key frames, a seek finds out.
+    // Where the demuxer knows no key frames, or not on the picture's clock, a seek finds out.
     const AVStream* pStream = m_pFormatContext->streams[m_iVideoStream];
     int64_t iTarget = 0;
-    if (m_iLastSentTime == AV_NOPTS_VALUE || m_dVideoOffset != 0.0 ||
+    if (m_iLastSentTime == AV_NOPTS_VALUE || m_dVideoOffset != 0.0 || m_StreamShifts.Of(m_iVideoStream) != 0 ||
         !ToStreamTimestamp(time, pStream->time_base, iTarget))
         return true;
     // Only a key frame shown by the time helps. One decoded earlier but shown later (an open

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <vector>
 
-namespace {
-// Streams that count: audio and video, cover art excluded.
 bool IsMediaStream(const AVStream& stream)
 {
     const AVMediaType eType = stream.codecpar->codec_type;
@@ -15,6 +13,7 @@ bool IsMediaStream(const AVStream& stream)
         !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+namespace {
 double StartOf(const AVFormatContext& context)
 {
     return context.start_time != AV_NOPTS_VALUE ? context.start_time / double(AV_TIME_BASE) : 0.0;

@@ -10,6 +10,9 @@ struct tMediaExtent {
     double dClaimed = 0.0; // what the container announces (0 when it announces nothing)
 };
 
+// Streams that count: audio and video, cover art excluded.
+bool IsMediaStream(const AVStream& stream);
+
 // `context` is an opened input with its stream information read; `path` is read again,
 // packet by packet without decoding, when the container gives no duration (bounded in time).
 tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context);

@@ -514,6 +514,17 @@ TEST(InputStream, DurationIsWhatTheFileHolds)
     EXPECT_NEAR(6.0, cut.GetClaimedDuration(), 1e-3);
     EXPECT_GT(cut.GetDuration(), 2.5);
     EXPECT_LT(cut.GetDuration(), 3.5);
+    // Pictures on a clock of their own, 1000 hours after the sound (GStreamer's ASF): they start
+    // with the sound, and the file lasts as long as its sound (4.4 s), not 1000 hours.
+    const std::string stray = FixturePath("clock_gst.wmv");
+    InputStream both(stray.c_str(), false, false);
+    EXPECT_NEAR(4.4, both.GetDuration(), 0.1);
+    InputStream video(stray.c_str(), true, false);
+    FramePtr first;
+    while (!first && !video.IsVideoEnded())
+        first = video.DecodeNextVideoFrame();
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(0.0, video.GetVideoPosition(), 0.05);
 }
 
 // AVI keeps no times for its sound: the demuxer counts them from the bytes before, which at the

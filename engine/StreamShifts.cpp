@@ -1,0 +1,105 @@
+#include "engine/StreamShifts.h"
+
+#include "engine/MediaExtent.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace {
+// Longer than any stretch a recording leaves between the end of one stream and the start of
+// another; GStreamer's clock of its own is 1000 hours on.
+constexpr double kStrayGapSeconds = 3600.0;
+
+struct tSpan {
+    double dStart;
+    double dEnd;
+};
+
+std::optional<tSpan> SpanOf(const AVStream& stream)
+{
+    if (!IsMediaStream(stream) || stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE ||
+        stream.duration < 0)
+        return std::nullopt;
+    const double dBase = av_q2d(stream.time_base);
+    return tSpan{stream.start_time * dBase, (stream.start_time + stream.duration) * dBase};
+}
+} // namespace
+
+StreamShifts StreamShifts::Realign(AVFormatContext& context)
+{
+    StreamShifts shifts;
+    // Broadcasts, whose clocks may jump, and AVI, whose times are counted, are placed by rules of
+    // their own.
+    if ((context.iformat->flags & AVFMT_TS_DISCONT) || std::strcmp(context.iformat->name, "avi") == 0)
+        return shifts;
+    std::vector<std::optional<tSpan>> spans;
+    for (unsigned i = 0; i < context.nb_streams; ++i)
+        spans.push_back(SpanOf(*context.streams[i]));
+
+    std::vector<int64_t> ticks(spans.size(), 0);
+    bool bAny = false;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (!spans[i])
+            continue;
+        bool bAfterAll = false;
+        double dOthersStart = std::numeric_limits<double>::infinity();
+        for (size_t j = 0; j < spans.size(); ++j) {
+            if (j == i || !IsMediaStream(*context.streams[j]))
+                continue;
+            if (!spans[j] || spans[i]->dStart < spans[j]->dEnd + kStrayGapSeconds) {
+                bAfterAll = false;
+                break;
+            }
+            bAfterAll = true;
+            dOthersStart = std::min(dOthersStart, spans[j]->dStart);
+        }
+        if (!bAfterAll)
+            continue;
+        const AVStream& stream = *context.streams[i];
+        ticks[i] = stream.start_time - std::llround(dOthersStart / av_q2d(stream.time_base));
+        bAny = true;
+    }
+    if (!bAny)
+        return shifts;
+
+    double dStart = std::numeric_limits<double>::infinity();
+    double dEnd = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (!spans[i])
+            continue;
+        const double dShift = ticks[i] * av_q2d(context.streams[i]->time_base);
+        dStart = std::min(dStart, spans[i]->dStart - dShift);
+        dEnd = std::max(dEnd, spans[i]->dEnd - dShift);
+    }
+    if (context.start_time == AV_NOPTS_VALUE)
+        context.start_time = std::llround(dStart * AV_TIME_BASE);
+    context.duration = std::llround(dEnd * AV_TIME_BASE) - context.start_time;
+    for (size_t i = 0; i < spans.size() && shifts.m_iAnchor < 0; ++i)
+        if (spans[i] && ticks[i] == 0)
+            shifts.m_iAnchor = static_cast<int>(i);
+    shifts.m_Ticks = std::move(ticks);
+    return shifts;
+}
+
+int64_t StreamShifts::Of(int iStream) const
+{
+    return iStream >= 0 && static_cast<size_t>(iStream) < m_Ticks.size() ? m_Ticks[iStream] : 0;
+}
+
+void StreamShifts::Apply(AVPacket& packet) const
+{
+    const int64_t iTicks = Of(packet.stream_index);
+    if (iTicks == 0)
+        return;
+    if (packet.pts != AV_NOPTS_VALUE)
+        packet.pts -= iTicks;
+    if (packet.dts != AV_NOPTS_VALUE)
+        packet.dts -= iTicks;
+}

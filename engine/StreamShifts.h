@@ -1,0 +1,30 @@
+#pragma once
+// Some muxers write one stream on a clock of its own: GStreamer's asfmux puts the pictures of
+// GStreamer's video encoders 1000 hours after their sound, where players find no picture and a
+// conversion would run for those hours. A stream that starts an hour or more after every other
+// one has ended is moved back to start with them, as its muxer meant.
+
+#include <cstdint>
+#include <vector>
+
+struct AVFormatContext;
+struct AVPacket;
+
+class StreamShifts {
+public:
+    StreamShifts() = default;
+    // Finds such streams in an opened, probed input, and sets the input's duration to the length
+    // of its media so placed.
+    static StreamShifts Realign(AVFormatContext& context);
+
+    // Ticks of the stream's time base its times are moved back by.
+    int64_t Of(int iStream) const;
+    // A stream left where it is, whose times the file's index and interleaving follow: a moved
+    // stream seeks by it. -1 where nothing moves.
+    int Anchor() const { return m_iAnchor; }
+    void Apply(AVPacket& packet) const;
+
+private:
+    std::vector<int64_t> m_Ticks; // per stream; empty where nothing moves
+    int m_iAnchor = -1;
+};
