@@ -652,6 +652,8 @@ void InputStream::ReadPacket()
     }
     if (packet.data && packet.size > 0) {
         if (packet.stream_index == m_iAudioStream) {
+            if (std::isnan(m_dAudioLandedAt))
+                m_dAudioLandedAt = dTime;
             if (m_bAudioFollowsOn)
                 m_AudioSuccession.ObserveFollowed(dTime);
             if (!m_AudioDecoder->Packets().Put(packet)) {

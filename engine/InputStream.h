@@ -167,6 +167,10 @@ private:
     FramePtr HandOut(FramePtr frame);
     bool PictureTime(const AVFrame& frame, double& dTime) const;
     bool SeekVideoNotAfter(double time);
+    // Where the sound starts, on the file's clock.
+    double AudioStreamStart() const;
+    // The first sound after a seek starts well after the time, though the sound started before.
+    bool IsAudioLandingLate(double time) const;
     bool SeekVideoToFirstByte();
     // After the demuxer moved: the video decoded so far is gone, and untimed pictures count
     // from dPosition; packet times before and after the move are no jump.
@@ -225,6 +229,7 @@ private:
     double m_dAudioDataEnd = std::numeric_limits<double>::quiet_NaN();
     double m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
     long m_lAudioDropBytes = 0;
+    double m_dAudioLandedAt = std::numeric_limits<double>::quiet_NaN(); // the first packet's time since the seek
     // Where the sound's first packet since opening or seeking could not be decoded, the packets
     // wait for one the container times.
     enum class AudioStart { FirstPacket, AwaitingTimedPacket, Started } m_eAudioStart = AudioStart::FirstPacket;

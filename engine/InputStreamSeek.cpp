@@ -111,7 +111,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
         m_AudioData.Flush();
         m_AudioConverter.Reset();
         m_dAudioPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
-        m_dAudioDataEnd = m_dAudioAlignTo = std::numeric_limits<double>::quiet_NaN();
+        m_dAudioDataEnd = m_dAudioAlignTo = m_dAudioLandedAt = std::numeric_limits<double>::quiet_NaN();
         m_lAudioDropBytes = 0;
         m_eAudioStart = AudioStart::FirstPacket;
         m_dAudioOffset = 0.0;
@@ -233,9 +233,28 @@ bool InputStream::SeekAccurate(double time)
     if (IsAudioPresent()) {
         // Audio decoders build each frame on the one before: start a little early.
         Seek(time - kAudioPreroll, false, true);
-        return CorrectAudioAfterSeek(time);
+        if (!CorrectAudioAfterSeek(time))
+            return false;
+        // An index that does not follow the sound's times lands after the time where the sound
+        // runs (GStreamer's ASF, which writes all its sound first): read from the sound's start.
+        if (IsAudioLandingLate(time))
+            return Seek(AudioStreamStart(), false, true) && CorrectAudioAfterSeek(time);
     }
     return true;
+}
+
+double InputStream::AudioStreamStart() const
+{
+    const AVStream& stream = *m_pFormatContext->streams[m_iAudioStream];
+    return stream.start_time != AV_NOPTS_VALUE ? StreamTime(m_iAudioStream, stream.start_time) : GetStartTime();
+}
+
+bool InputStream::IsAudioLandingLate(double time) const
+{
+    // Broadcasts and AVI seek by rules of their own, and a short hole in the sound is no landing.
+    constexpr double kLateLandingSeconds = 1.0;
+    return !IsDiscontinuousFormat() && !m_bTimesCounted && m_dAudioLandedAt > time + kLateLandingSeconds &&
+        AudioStreamStart() < time;
 }
 
 bool InputStream::CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst)

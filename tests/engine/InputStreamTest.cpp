@@ -685,6 +685,13 @@ TEST(InputStream, SoundOfAFileIndexedByThePictureSeeks)
     }
 }
 
+// GStreamer's ASF holds all its sound before its pictures, and its index follows the pictures:
+// a seek by the sound landed after the time, and a range had no sound.
+TEST(InputStream, SoundThatTheIndexDoesNotFollowSeeks)
+{
+    ExpectRangesKeepTheBeeps(FixturePath("beeps_gst.wmv"));
+}
+
 namespace {
 // The tone of a stretch of mono sound: 440 or 880 Hz, whichever is the stronger by far; 0 for
 // silence, -1 for neither.
