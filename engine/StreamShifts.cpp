@@ -35,9 +35,8 @@ std::optional<tSpan> SpanOf(const AVStream& stream)
 StreamShifts StreamShifts::Realign(AVFormatContext& context)
 {
     StreamShifts shifts;
-    // Broadcasts, whose clocks may jump, and AVI, whose times are counted, are placed by rules of
-    // their own.
-    if ((context.iformat->flags & AVFMT_TS_DISCONT) || std::strcmp(context.iformat->name, "avi") == 0)
+    // AVI's times are counted, by rules of their own.
+    if (std::strcmp(context.iformat->name, "avi") == 0)
         return shifts;
     std::vector<std::optional<tSpan>> spans;
     for (unsigned i = 0; i < context.nb_streams; ++i)

@@ -1,8 +1,9 @@
 #pragma once
 // Some muxers write one stream on a clock of its own: GStreamer's asfmux puts the pictures of
 // GStreamer's video encoders 1000 hours after their sound, where players find no picture and a
-// conversion would run for those hours. A stream that starts an hour or more after every other
-// one has ended is moved back to start with them, as its muxer meant.
+// conversion would run for those hours; its MPEG-TS muxer writes the unset times of its MPEG-4
+// encoder as an hour after the sound. A stream that starts an hour or more after every other one
+// has ended is moved back to start with them, as its muxer meant.
 
 #include <cstdint>
 #include <vector>

@@ -16,6 +16,9 @@ namespace {
 constexpr double dMinSaneFps = 1.0;
 constexpr double dMaxSaneFps = 240.0;
 constexpr double dDefaultFps = 25.0;
+// Past the input's end by more than this and more than its own length, a picture's time is an
+// encoder's unset time written as one (GStreamer's MPEG-4 encoder gives every picture the same).
+constexpr double dImplausibleOvershoot = 3600.0;
 // Pictures written in one step at most: a long still (a slide, a gap) is written over many.
 constexpr int iMaxPicturesPerStep = 16;
 // Each step takes a packet, a picture or a chunk: this many in a row without any means the
@@ -372,7 +375,10 @@ void StreamEncoder::PlaceFrame(const AVFrame& frame, double& dStart, double& dEn
     // the frame before it.
     const bool bTimed = frame.best_effort_timestamp != AV_NOPTS_VALUE || frame.pkt_dts != AV_NOPTS_VALUE;
     const double dTimestamp = m_pVideoInput->GetVideoPosition() - m_dOrigin;
-    if (bTimed && std::isfinite(dTimestamp) && (!m_bHaveTimestamp || dTimestamp > m_dLastTimestamp)) {
+    const double dInputLength = m_pVideoInput->GetDuration();
+    const bool bPlausible =
+        dTimestamp - (dInputLength - m_dStartTime) <= std::max(dImplausibleOvershoot, dInputLength);
+    if (bTimed && bPlausible && std::isfinite(dTimestamp) && (!m_bHaveTimestamp || dTimestamp > m_dLastTimestamp)) {
         dStart = dTimestamp;
         m_bHaveTimestamp = true;
         m_dLastTimestamp = dTimestamp;

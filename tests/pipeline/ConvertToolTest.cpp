@@ -418,6 +418,21 @@ TEST(ConvertTool, ACutFileConvertsWhatItHoldsAndSaysSo)
     EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, dHeld, 1.0 / 15 + 1e-3);
 }
 
+// GStreamer's MPEG-4 encoder of Debian 12 leaves its pictures' times unset, and its muxers write
+// that as one time for every picture: 107 days in (Matroska), or 4351 s after the sound (MPEG-TS).
+// The pictures play at their rate, with the sound, where the conversion held the first one for
+// those days or that hour.
+TEST(ConvertTool, PicturesTimedFarPastTheEndPlayAtTheirRate)
+{
+    for (const char* szInput : {"clock_gst_untimed.mkv", "clock_gst_untimed.ts"}) {
+        SCOPED_TRACE(szInput);
+        const std::string output = OutputPath(std::string(szInput) + ".3gp");
+        const CommandResult r = RunTool({FixturePath(szInput), output}, 60);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 4.0, 1.0 / 15 + 1e-3);
+    }
+}
+
 // Inputs are local, regular files: a name is never an address, a FIFO is refused at once.
 TEST(ConvertTool, InputsAreLocalRegularFiles)
 {
