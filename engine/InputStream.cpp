@@ -81,7 +81,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_VIDEO) ||
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
-    m_StreamShifts = StreamShifts::Realign(*m_pFormatContext);
+    m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, path);
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = std::strcmp(pContext->iformat->name, "avi") == 0;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 bool IsMediaStream(const AVStream& stream)
@@ -58,29 +59,44 @@ double HeldEndByIndex(AVFormatContext& context)
     return bMissing ? dHeld - StartOf(context) : -1.0;
 }
 
-// Reads the file's packets to the end without decoding: the end of the last frame of any
-// stream. A huge file is read for a bounded time and the rest estimated by its size.
+// Reads the file's packets to the end without decoding, or for three seconds at most: how long a
+// huge file is is then estimated by its size.
 double ScanDuration(const char* path)
 {
+    const tScannedSpans scanned = ScanStreamSpans(path, std::chrono::seconds(3));
+    double dFirst = 0.0;
+    double dEnd = 0.0;
+    bool bAny = false;
+    for (const std::optional<tSpan>& span : scanned.spans) {
+        if (!span)
+            continue;
+        dFirst = bAny ? std::min(dFirst, span->dStart) : span->dStart;
+        dEnd = bAny ? std::max(dEnd, span->dEnd) : span->dEnd;
+        bAny = true;
+    }
+    const double dMeasured = std::max(0.0, dEnd - dFirst);
+    if (!scanned.bComplete && scanned.iLastPos > 0 && scanned.iSize > scanned.iLastPos)
+        return dMeasured * static_cast<double>(scanned.iSize) / static_cast<double>(scanned.iLastPos);
+    return dMeasured;
+}
+} // namespace
+
+tScannedSpans ScanStreamSpans(const char* path, std::chrono::milliseconds budget)
+{
+    tScannedSpans scanned;
     const InputFormatContextPtr pContext = OpenLocalInput(path);
     AVFormatContext* pRaw = pContext.get();
     if (!pRaw || avformat_find_stream_info(pRaw, nullptr) < 0)
-        return 0.0;
+        return scanned;
     PacketPtr pPacket(av_packet_alloc());
     if (!pPacket)
-        return 0.0;
+        return scanned;
 
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    const auto deadline = Clock::now() + budget;
     const unsigned iStreams = pRaw->nb_streams;
-    // Per stream: the end of its latest frame, counted on where timestamps are missing.
-    std::vector<double> ends(iStreams, 0.0);
-    std::vector<bool> started(iStreams, false);
-    double dFirst = 0.0;
-    bool bFirst = true;
-    double dEnd = 0.0;
-    int64_t iLastPos = 0;
-    bool bStopped = false;
+    scanned.spans.resize(iStreams);
+    scanned.bComplete = true;
     for (int iPackets = 0; av_read_frame(pRaw, pPacket.get()) == 0; ++iPackets) {
         const unsigned iStream = static_cast<unsigned>(pPacket->stream_index);
         const AVStream* pStream = iStream < iStreams ? pRaw->streams[iStream] : nullptr;
@@ -88,33 +104,27 @@ double ScanDuration(const char* path)
             const double dBase = av_q2d(pStream->time_base);
             const int64_t iTime = pPacket->pts != AV_NOPTS_VALUE ? pPacket->pts : pPacket->dts;
             const double dLength = pPacket->duration > 0 ? pPacket->duration * dBase : 0.0;
-            double& dStreamEnd = ends[iStream];
+            std::optional<tSpan>& span = scanned.spans[iStream];
+            // The end of the stream's latest frame, counted on where timestamps are missing.
             if (iTime != AV_NOPTS_VALUE) {
                 const double dStart = iTime * dBase;
-                dFirst = bFirst ? dStart : std::min(dFirst, dStart);
-                dStreamEnd = started[iStream] ? std::max(dStreamEnd, dStart + dLength) : dStart + dLength;
+                span = span ? tSpan{std::min(span->dStart, dStart), std::max(span->dEnd, dStart + dLength)}
+                            : tSpan{dStart, dStart + dLength};
             } else {
-                dStreamEnd += dLength;
+                span = span ? tSpan{span->dStart, span->dEnd + dLength} : tSpan{0.0, dLength};
             }
-            bFirst = false;
-            started[iStream] = true;
-            dEnd = std::max(dEnd, dStreamEnd);
         }
         if (pPacket->pos > 0)
-            iLastPos = pPacket->pos;
+            scanned.iLastPos = pPacket->pos;
         av_packet_unref(pPacket.get());
         if (iPackets % 256 == 255 && Clock::now() > deadline) {
-            bStopped = true;
+            scanned.bComplete = false;
             break;
         }
     }
-    const double dMeasured = std::max(0.0, dEnd - dFirst);
-    const int64_t iSize = pRaw->pb ? avio_size(pRaw->pb) : -1;
-    if (bStopped && iLastPos > 0 && iSize > iLastPos)
-        return dMeasured * static_cast<double>(iSize) / static_cast<double>(iLastPos);
-    return dMeasured;
+    scanned.iSize = pRaw->pb ? avio_size(pRaw->pb) : -1;
+    return scanned;
 }
-} // namespace
 
 tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context)
 {

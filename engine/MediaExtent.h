@@ -4,6 +4,11 @@
 
 #include "engine/FFmpegPtr.h"
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 struct tMediaExtent {
     double dDuration = 0.0; // seconds from the start of the media to the end of its last frame
     bool bCutShort = false; // the file ends before the media its container announces
@@ -12,6 +17,21 @@ struct tMediaExtent {
 
 // Streams that count: audio and video, cover art excluded.
 bool IsMediaStream(const AVStream& stream);
+
+// Seconds from the start of a stream's first frame to the end of its last.
+struct tSpan {
+    double dStart;
+    double dEnd;
+};
+
+// What reading a file's packets without decoding finds.
+struct tScannedSpans {
+    std::vector<std::optional<tSpan>> spans; // per stream; none for other streams and those with no time
+    bool bComplete = false; // read to the end within the time given
+    int64_t iLastPos = 0; // the position of the last packet read
+    int64_t iSize = -1; // the file's size
+};
+tScannedSpans ScanStreamSpans(const char* path, std::chrono::milliseconds budget);
 
 // `context` is an opened input with its stream information read; `path` is read again,
 // packet by packet without decoding, when the container gives no duration (bounded in time).

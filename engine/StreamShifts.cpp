@@ -17,11 +17,6 @@ namespace {
 // another; GStreamer's clock of its own is 1000 hours on.
 constexpr double kStrayGapSeconds = 3600.0;
 
-struct tSpan {
-    double dStart;
-    double dEnd;
-};
-
 std::optional<tSpan> SpanOf(const AVStream& stream)
 {
     if (!IsMediaStream(stream) || stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE ||
@@ -30,17 +25,36 @@ std::optional<tSpan> SpanOf(const AVStream& stream)
     const double dBase = av_q2d(stream.time_base);
     return tSpan{stream.start_time * dBase, (stream.start_time + stream.duration) * dBase};
 }
+
+// Each stream's span as the container tells it; where it does not, as its packets do (a cut file
+// without an index), if they are read to the end within a second.
+std::vector<std::optional<tSpan>> SpansOf(AVFormatContext& context, const char* path)
+{
+    std::vector<std::optional<tSpan>> spans;
+    int iMedia = 0;
+    bool bAllTold = true;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        spans.push_back(SpanOf(*context.streams[i]));
+        const bool bMedia = IsMediaStream(*context.streams[i]);
+        iMedia += bMedia;
+        bAllTold = bAllTold && (!bMedia || spans.back());
+    }
+    if (bAllTold || iMedia < 2 || context.duration != AV_NOPTS_VALUE)
+        return spans;
+    tScannedSpans scanned = ScanStreamSpans(path, std::chrono::seconds(1));
+    if (scanned.bComplete && scanned.spans.size() == spans.size())
+        return std::move(scanned.spans);
+    return spans;
+}
 } // namespace
 
-StreamShifts StreamShifts::Realign(AVFormatContext& context)
+StreamShifts StreamShifts::Realign(AVFormatContext& context, const char* path)
 {
     StreamShifts shifts;
     // AVI's times are counted, by rules of their own.
     if (std::strcmp(context.iformat->name, "avi") == 0)
         return shifts;
-    std::vector<std::optional<tSpan>> spans;
-    for (unsigned i = 0; i < context.nb_streams; ++i)
-        spans.push_back(SpanOf(*context.streams[i]));
+    const std::vector<std::optional<tSpan>> spans = SpansOf(context, path);
 
     std::vector<int64_t> ticks(spans.size(), 0);
     bool bAny = false;
@@ -62,7 +76,7 @@ StreamShifts StreamShifts::Realign(AVFormatContext& context)
         if (!bAfterAll)
             continue;
         const AVStream& stream = *context.streams[i];
-        ticks[i] = stream.start_time - std::llround(dOthersStart / av_q2d(stream.time_base));
+        ticks[i] = std::llround((spans[i]->dStart - dOthersStart) / av_q2d(stream.time_base));
         bAny = true;
     }
     if (!bAny)

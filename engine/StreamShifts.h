@@ -14,9 +14,10 @@ struct AVPacket;
 class StreamShifts {
 public:
     StreamShifts() = default;
-    // Finds such streams in an opened, probed input, and sets the input's duration to the length
-    // of its media so placed.
-    static StreamShifts Realign(AVFormatContext& context);
+    // Finds such streams in an opened, probed input (read again from `path` where the container
+    // does not tell where its streams end), and sets the input's duration to the length of its
+    // media so placed.
+    static StreamShifts Realign(AVFormatContext& context, const char* path);
 
     // Ticks of the stream's time base its times are moved back by.
     int64_t Of(int iStream) const;

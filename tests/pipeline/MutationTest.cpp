@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Mutations,
                          testing::Values("tiny_clip.mp4", "sub_qcif.mp4", "quadrants.mp4", "anamorphic_mpeg2.mpg",
                                          "full_range_colours.mkv", "raw_h264.h264", "size_change.ts", "h263_amr.3gp",
                                          "gst_h264_aac.mp4", "hevc_sublayers.ts", "gst_hdr_hlg.mkv", "sound_moves.ts",
-                                         "hevc_open_gops_cut.ts", "beeps_ac3_cut.vob", "beeps_late.avi"),
+                                         "hevc_open_gops_cut.ts", "beeps_ac3_cut.vob", "beeps_late.avi",
+                                         "clock_gst.wmv", "clock_gst_untimed.mkv"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '.', '_');
