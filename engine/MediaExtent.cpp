@@ -59,8 +59,8 @@ double HeldEndByIndex(AVFormatContext& context)
     return bMissing ? dHeld - StartOf(context) : -1.0;
 }
 
-// Reads the file's packets to the end without decoding, or for three seconds at most: how long a
-// huge file is is then estimated by its size.
+// Reads the file's packets to the end without decoding, or for three seconds at most: the length
+// of a huge file is then estimated by its size.
 double ScanDuration(const char* path)
 {
     const tScannedSpans scanned = ScanStreamSpans(path, std::chrono::seconds(3));

@@ -26,7 +26,7 @@ struct tSpan {
 
 // What reading a file's packets without decoding finds.
 struct tScannedSpans {
-    std::vector<std::optional<tSpan>> spans; // per stream; none for other streams and those with no time
+    std::vector<std::optional<tSpan>> spans; // per stream; none for other streams and those not read
     bool bComplete = false; // read to the end within the time given
     int64_t iLastPos = 0; // the position of the last packet read
     int64_t iSize = -1; // the file's size

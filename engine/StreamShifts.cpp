@@ -46,6 +46,24 @@ std::vector<std::optional<tSpan>> SpansOf(AVFormatContext& context, const char* 
         return std::move(scanned.spans);
     return spans;
 }
+
+// Where stream `i` starts an hour or more after every other media stream has ended: where the
+// first of them starts.
+std::optional<double> StartOfTheOthersLongBefore(const AVFormatContext& context,
+                                                 const std::vector<std::optional<tSpan>>& spans, size_t i)
+{
+    if (!spans[i])
+        return std::nullopt;
+    std::optional<double> othersStart;
+    for (size_t j = 0; j < spans.size(); ++j) {
+        if (j == i || !IsMediaStream(*context.streams[j]))
+            continue;
+        if (!spans[j] || spans[i]->dStart < spans[j]->dEnd + kStrayGapSeconds)
+            return std::nullopt;
+        othersStart = std::min(othersStart.value_or(spans[j]->dStart), spans[j]->dStart);
+    }
+    return othersStart;
+}
 } // namespace
 
 StreamShifts StreamShifts::Realign(AVFormatContext& context, const char* path)
@@ -59,24 +77,10 @@ StreamShifts StreamShifts::Realign(AVFormatContext& context, const char* path)
     std::vector<int64_t> ticks(spans.size(), 0);
     bool bAny = false;
     for (size_t i = 0; i < spans.size(); ++i) {
-        if (!spans[i])
+        const std::optional<double> othersStart = StartOfTheOthersLongBefore(context, spans, i);
+        if (!othersStart)
             continue;
-        bool bAfterAll = false;
-        double dOthersStart = std::numeric_limits<double>::infinity();
-        for (size_t j = 0; j < spans.size(); ++j) {
-            if (j == i || !IsMediaStream(*context.streams[j]))
-                continue;
-            if (!spans[j] || spans[i]->dStart < spans[j]->dEnd + kStrayGapSeconds) {
-                bAfterAll = false;
-                break;
-            }
-            bAfterAll = true;
-            dOthersStart = std::min(dOthersStart, spans[j]->dStart);
-        }
-        if (!bAfterAll)
-            continue;
-        const AVStream& stream = *context.streams[i];
-        ticks[i] = std::llround((spans[i]->dStart - dOthersStart) / av_q2d(stream.time_base));
+        ticks[i] = std::llround((spans[i]->dStart - *othersStart) / av_q2d(context.streams[i]->time_base));
         bAny = true;
     }
     if (!bAny)

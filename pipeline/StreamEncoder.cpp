@@ -376,8 +376,7 @@ void StreamEncoder::PlaceFrame(const AVFrame& frame, double& dStart, double& dEn
     const bool bTimed = frame.best_effort_timestamp != AV_NOPTS_VALUE || frame.pkt_dts != AV_NOPTS_VALUE;
     const double dTimestamp = m_pVideoInput->GetVideoPosition() - m_dOrigin;
     const double dInputLength = m_pVideoInput->GetDuration();
-    const bool bPlausible =
-        dTimestamp - (dInputLength - m_dStartTime) <= std::max(dImplausibleOvershoot, dInputLength);
+    const bool bPlausible = dTimestamp - (dInputLength - m_dStartTime) <= std::max(dImplausibleOvershoot, dInputLength);
     if (bTimed && bPlausible && std::isfinite(dTimestamp) && (!m_bHaveTimestamp || dTimestamp > m_dLastTimestamp)) {
         dStart = dTimestamp;
         m_bHaveTimestamp = true;
