@@ -28,12 +28,14 @@ std::string OutputPath(const std::string& name)
     return TempOutputDir() + "/exporter_" + name;
 }
 
-// A 40-second input, long enough for a conversion to be watched and cancelled midway.
+// A two-minute input: its conversion lasts seconds even on a fast machine, long enough to be
+// cancelled midway and for the remaining time, shown in whole seconds after the first second of
+// work, to show one (a 40-second input converted in 1.8 s, and the first estimate was under one).
 const std::string& LongInput()
 {
     static const std::string path = [] {
         const std::string p = TempOutputDir() + "/long_input.mp4";
-        MakeTestClip(p, {"320x240", 25, 40});
+        MakeTestClip(p, {"320x240", 25, 120});
         return p;
     }();
     return path;
