@@ -81,7 +81,12 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_VIDEO) ||
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
-    m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, path);
+    // Where the container tells no length, the packets are read once, for the streams' spans and
+    // the length.
+    std::optional<tScannedSpans> scanned;
+    if (!IsLengthTold(*m_pFormatContext))
+        scanned = ScanStreamSpans(path);
+    m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, scanned ? &*scanned : nullptr);
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = std::strcmp(pContext->iformat->name, "avi") == 0;
 
@@ -142,7 +147,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         throw MediaError(
             "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.");
 
-    const tMediaExtent extent = FindMediaExtent(path, *pContext);
+    const tMediaExtent extent = FindMediaExtent(*pContext, scanned ? &*scanned : nullptr);
     m_dDuration = extent.dDuration;
     m_dClaimedDuration = extent.dClaimed;
     m_bCutShort = extent.bCutShort;

@@ -59,11 +59,9 @@ double HeldEndByIndex(AVFormatContext& context)
     return bMissing ? dHeld - StartOf(context) : -1.0;
 }
 
-// Reads the file's packets to the end without decoding, or for three seconds at most: the length
-// of a huge file is then estimated by its size.
-double ScanDuration(const char* path)
+// The length the scan measured; a huge file, read in part, estimated by its size.
+double MeasuredLength(const tScannedSpans& scanned)
 {
-    const tScannedSpans scanned = ScanStreamSpans(path, std::chrono::seconds(3));
     double dFirst = 0.0;
     double dEnd = 0.0;
     bool bAny = false;
@@ -81,7 +79,12 @@ double ScanDuration(const char* path)
 }
 } // namespace
 
-tScannedSpans ScanStreamSpans(const char* path, std::chrono::milliseconds budget)
+bool IsLengthTold(const AVFormatContext& context)
+{
+    return context.duration != AV_NOPTS_VALUE && context.duration > 0;
+}
+
+tScannedSpans ScanStreamSpans(const char* path)
 {
     tScannedSpans scanned;
     const InputFormatContextPtr pContext = OpenLocalInput(path);
@@ -93,7 +96,8 @@ tScannedSpans ScanStreamSpans(const char* path, std::chrono::milliseconds budget
         return scanned;
 
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + budget;
+    // A huge file is read for three seconds at most.
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
     const unsigned iStreams = pRaw->nb_streams;
     scanned.spans.resize(iStreams);
     scanned.bComplete = true;
@@ -126,10 +130,10 @@ tScannedSpans ScanStreamSpans(const char* path, std::chrono::milliseconds budget
     return scanned;
 }
 
-tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context)
+tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pScanned)
 {
     tMediaExtent extent;
-    if (context.duration != AV_NOPTS_VALUE && context.duration > 0) {
+    if (IsLengthTold(context)) {
         extent.dClaimed = context.duration / double(AV_TIME_BASE);
         extent.dDuration = extent.dClaimed;
         const double dHeld = HeldEndByIndex(context);
@@ -139,6 +143,6 @@ tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context)
         }
         return extent;
     }
-    extent.dDuration = ScanDuration(path);
+    extent.dDuration = pScanned ? MeasuredLength(*pScanned) : 0.0;
     return extent;
 }

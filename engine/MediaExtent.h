@@ -4,7 +4,6 @@
 
 #include "engine/FFmpegPtr.h"
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,12 +26,15 @@ struct tSpan {
 // What reading a file's packets without decoding finds.
 struct tScannedSpans {
     std::vector<std::optional<tSpan>> spans; // per stream; none for other streams and those not read
-    bool bComplete = false; // read to the end within the time given
+    bool bComplete = false; // read to the end (a huge file is read for three seconds at most)
     int64_t iLastPos = 0; // the position of the last packet read
     int64_t iSize = -1; // the file's size
 };
-tScannedSpans ScanStreamSpans(const char* path, std::chrono::milliseconds budget);
 
-// `context` is an opened input with its stream information read; `path` is read again,
-// packet by packet without decoding, when the container gives no duration (bounded in time).
-tMediaExtent FindMediaExtent(const char* path, AVFormatContext& context);
+// Whether the container tells how long the file is; where it does not, its packets are read.
+bool IsLengthTold(const AVFormatContext& context);
+tScannedSpans ScanStreamSpans(const char* path);
+
+// `context` is an opened input with its stream information read; `pScanned`, the scan of its
+// packets, is needed where it does not tell its length.
+tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pScanned);

@@ -27,23 +27,17 @@ std::optional<tSpan> SpanOf(const AVStream& stream)
 }
 
 // Each stream's span as the container tells it; where it does not, as its packets do (a cut file
-// without an index), if they are read to the end within a second.
-std::vector<std::optional<tSpan>> SpansOf(AVFormatContext& context, const char* path)
+// without an index), if they were read to the end.
+std::vector<std::optional<tSpan>> SpansOf(const AVFormatContext& context, const tScannedSpans* pScanned)
 {
     std::vector<std::optional<tSpan>> spans;
-    int iMedia = 0;
     bool bAllTold = true;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         spans.push_back(SpanOf(*context.streams[i]));
-        const bool bMedia = IsMediaStream(*context.streams[i]);
-        iMedia += bMedia;
-        bAllTold = bAllTold && (!bMedia || spans.back());
+        bAllTold = bAllTold && (!IsMediaStream(*context.streams[i]) || spans.back());
     }
-    if (bAllTold || iMedia < 2 || context.duration != AV_NOPTS_VALUE)
-        return spans;
-    tScannedSpans scanned = ScanStreamSpans(path, std::chrono::seconds(1));
-    if (scanned.bComplete && scanned.spans.size() == spans.size())
-        return std::move(scanned.spans);
+    if (!bAllTold && pScanned && pScanned->bComplete && pScanned->spans.size() == spans.size())
+        return pScanned->spans;
     return spans;
 }
 
@@ -66,13 +60,13 @@ std::optional<double> StartOfTheOthersLongBefore(const AVFormatContext& context,
 }
 } // namespace
 
-StreamShifts StreamShifts::Realign(AVFormatContext& context, const char* path)
+StreamShifts StreamShifts::Realign(AVFormatContext& context, const tScannedSpans* pScanned)
 {
     StreamShifts shifts;
     // AVI's times are counted, by rules of their own.
     if (std::strcmp(context.iformat->name, "avi") == 0)
         return shifts;
-    const std::vector<std::optional<tSpan>> spans = SpansOf(context, path);
+    const std::vector<std::optional<tSpan>> spans = SpansOf(context, pScanned);
 
     std::vector<int64_t> ticks(spans.size(), 0);
     bool bAny = false;

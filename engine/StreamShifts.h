@@ -10,14 +10,15 @@
 
 struct AVFormatContext;
 struct AVPacket;
+struct tScannedSpans;
 
 class StreamShifts {
 public:
     StreamShifts() = default;
-    // Finds such streams in an opened, probed input (read again from `path` where the container
-    // does not tell where its streams end), and sets the input's duration to the length of its
-    // media so placed.
-    static StreamShifts Realign(AVFormatContext& context, const char* path);
+    // Finds such streams in an opened, probed input (`pScanned`: the scan of its packets, where
+    // the container tells neither its length nor its streams'), and sets the input's duration to
+    // the length of its media so placed.
+    static StreamShifts Realign(AVFormatContext& context, const tScannedSpans* pScanned);
 
     // Ticks of the stream's time base its times are moved back by.
     int64_t Of(int iStream) const;
