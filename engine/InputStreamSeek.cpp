@@ -43,6 +43,12 @@ bool SeekReadingEveryStream(AVFormatContext* pContext, int iStream, int64_t iTar
     return bSeeked;
 }
 
+// The demuxer read from the first byte: decoding forward finds any time.
+SeekLanding SeekToFirstByte(AVFormatContext* pContext)
+{
+    return av_seek_frame(pContext, -1, 0, AVSEEK_FLAG_BYTE) >= 0 ? SeekLanding::AtBeginning : SeekLanding::Nowhere;
+}
+
 // The key frame at or before the target; before a stream's first key frame (a stream that
 // starts later than the file) that first key frame. Some demuxers cannot seek by a given
 // stream (raw elementary streams, PCM in some AVI files): then by any stream, else back to the
@@ -58,7 +64,7 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
         if (ToStreamTimestamp(dTime, pContext->streams[iAnchor]->time_base, iTarget) &&
             SeekReadingEveryStream(pContext, iAnchor, iTarget))
             return SeekLanding::NearTime;
-        return av_seek_frame(pContext, -1, 0, AVSEEK_FLAG_BYTE) >= 0 ? SeekLanding::AtBeginning : SeekLanding::Nowhere;
+        return SeekToFirstByte(pContext);
     }
     if (!ToStreamTimestamp(dTime, pContext->streams[iStream]->time_base, iTarget) ||
         !ToStreamTimestamp(dTime, AV_TIME_BASE_Q, iAnyTarget))
@@ -84,7 +90,7 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
             av_seek_frame(pContext, iStream, iLastSecond, AVSEEK_FLAG_BACKWARD) >= 0)
             return SeekLanding::NearTime;
     }
-    return av_seek_frame(pContext, -1, 0, AVSEEK_FLAG_BYTE) >= 0 ? SeekLanding::AtBeginning : SeekLanding::Nowhere;
+    return SeekToFirstByte(pContext);
 }
 } // namespace
 

@@ -62,22 +62,22 @@ double HeldEndByIndex(AVFormatContext& context)
 // The length the scan measured; a huge file, read in part, estimated by its size.
 double MeasuredLength(const tScannedSpans& scanned)
 {
-    double dFirst = 0.0;
-    double dEnd = 0.0;
-    bool bAny = false;
-    for (const std::optional<tSpan>& span : scanned.spans) {
-        if (!span)
-            continue;
-        dFirst = bAny ? std::min(dFirst, span->dStart) : span->dStart;
-        dEnd = bAny ? std::max(dEnd, span->dEnd) : span->dEnd;
-        bAny = true;
-    }
-    const double dMeasured = std::max(0.0, dEnd - dFirst);
+    const std::optional<tSpan> all = OverallSpan(scanned.spans);
+    const double dMeasured = all ? std::max(0.0, all->dEnd - all->dStart) : 0.0;
     if (!scanned.bComplete && scanned.iLastPos > 0 && scanned.iSize > scanned.iLastPos)
         return dMeasured * static_cast<double>(scanned.iSize) / static_cast<double>(scanned.iLastPos);
     return dMeasured;
 }
 } // namespace
+
+std::optional<tSpan> OverallSpan(const std::vector<std::optional<tSpan>>& spans)
+{
+    std::optional<tSpan> all;
+    for (const std::optional<tSpan>& span : spans)
+        if (span)
+            all = all ? tSpan{std::min(all->dStart, span->dStart), std::max(all->dEnd, span->dEnd)} : *span;
+    return all;
+}
 
 bool IsLengthTold(const AVFormatContext& context)
 {

@@ -23,6 +23,9 @@ struct tSpan {
     double dEnd;
 };
 
+// From the earliest start to the latest end of the spans given; none where none is given.
+std::optional<tSpan> OverallSpan(const std::vector<std::optional<tSpan>>& spans);
+
 // What reading a file's packets without decoding finds.
 struct tScannedSpans {
     std::vector<std::optional<tSpan>> spans; // per stream; none for other streams and those not read

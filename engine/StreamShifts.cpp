@@ -9,7 +9,6 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -80,18 +79,16 @@ StreamShifts StreamShifts::Realign(AVFormatContext& context, const tScannedSpans
     if (!bAny)
         return shifts;
 
-    double dStart = std::numeric_limits<double>::infinity();
-    double dEnd = -std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < spans.size(); ++i) {
-        if (!spans[i])
-            continue;
+    std::vector<std::optional<tSpan>> placed = spans;
+    for (size_t i = 0; i < placed.size(); ++i) {
         const double dShift = ticks[i] * av_q2d(context.streams[i]->time_base);
-        dStart = std::min(dStart, spans[i]->dStart - dShift);
-        dEnd = std::max(dEnd, spans[i]->dEnd - dShift);
+        if (placed[i])
+            placed[i] = tSpan{placed[i]->dStart - dShift, placed[i]->dEnd - dShift};
     }
+    const tSpan all = *OverallSpan(placed); // a moved stream has a span
     if (context.start_time == AV_NOPTS_VALUE)
-        context.start_time = std::llround(dStart * AV_TIME_BASE);
-    context.duration = std::llround(dEnd * AV_TIME_BASE) - context.start_time;
+        context.start_time = std::llround(all.dStart * AV_TIME_BASE);
+    context.duration = std::llround(all.dEnd * AV_TIME_BASE) - context.start_time;
     for (size_t i = 0; i < spans.size() && shifts.m_iAnchor < 0; ++i)
         if (spans[i] && ticks[i] == 0)
             shifts.m_iAnchor = static_cast<int>(i);
