@@ -27,7 +27,8 @@ struct tPinnedCodecs {
     AVCodecID eVideo;
     AVCodecID eAudio;
     // The container cannot mark the encoder's priming samples as such: the audio then starts
-    // with the video at 0, priming included, so that no audio comes before the first picture.
+    // with the video at 0, priming included, so that no audio comes before the first picture;
+    // the priming is heard in place of the sound's first samples.
     bool bPrimingPlayed;
     // A QuickTime-family file: phones and streaming players want its index before the media.
     bool bIndexFirst;
@@ -318,6 +319,13 @@ int GetAudioFrameSize(tFFMpegEncoder* pEncoder)
         return -1;
     const AVCodecContext* pCodec = pEncoder->pAudioCodec.get();
     return pCodec->frame_size * pCodec->ch_layout.nb_channels;
+}
+
+int GetPlayedPrimingSize(tFFMpegEncoder* pEncoder)
+{
+    if (!pEncoder || !pEncoder->pAudioStream)
+        return 0;
+    return static_cast<int>(pEncoder->iAudioPtsShift) * pEncoder->pAudioCodec->ch_layout.nb_channels;
 }
 
 double CalcStreamPosition(tFFMpegEncoder* pEncoder, enumFFMpegStreamType eType)

@@ -133,6 +133,10 @@ bool WriteAudioFrame(tFFMpegEncoder* pEncoder, const short* samples);
 bool WriteLastAudioFrame(tFFMpegEncoder* pEncoder, const short* samples, int iValues);
 // 16-bit values in one audio block (frame size x channels); -1 without audio.
 int GetAudioFrameSize(tFFMpegEncoder* pEncoder);
+// 16-bit values (samples x channels) of the encoder's priming where the container plays it
+// before the sound, else 0: the caller leaves out as many at the sound's start, so that the
+// sound is heard with its pictures.
+int GetPlayedPrimingSize(tFFMpegEncoder* pEncoder);
 // Seconds up to the end of the last packet written to the stream; 0.0 when it is absent,
 // -1.0 for a null handle.
 double CalcStreamPosition(tFFMpegEncoder* pEncoder, enumFFMpegStreamType eType);

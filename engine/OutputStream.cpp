@@ -62,6 +62,7 @@ OutputStream::OutputStream(const char* path, const tCodecParams& params, const t
     if (params.bAudioEnabled) {
         m_iAudioBufferSize = 2 * GetAudioFrameSize(m_pEncoder.get());
         m_pAudioBuffer = std::make_unique<uint8_t[]>(m_iAudioBufferSize);
+        m_iAudioBytesToLeaveOut = 2 * GetPlayedPrimingSize(m_pEncoder.get());
     }
 }
 
@@ -95,6 +96,10 @@ void OutputStream::WriteNextAudioFrame(const void* data, int bytes)
     if (!m_pAudioBuffer || !data)
         return;
     const uint8_t* pSource = static_cast<const uint8_t*>(data);
+    const int iLeftOut = std::min(m_iAudioBytesToLeaveOut, bytes);
+    m_iAudioBytesToLeaveOut -= iLeftOut;
+    pSource += iLeftOut;
+    bytes -= iLeftOut;
     while (bytes > 0) {
         const int iTake = std::min(m_iAudioBufferSize - m_iAudioBufferFill, bytes);
         std::memcpy(m_pAudioBuffer.get() + m_iAudioBufferFill, pSource, iTake);

@@ -36,5 +36,6 @@ private:
     std::unique_ptr<uint8_t[]> m_pAudioBuffer; // null without audio
     int32_t m_iAudioBufferSize = 0; // bytes of one encoder frame
     int32_t m_iAudioBufferFill = 0;
+    int32_t m_iAudioBytesToLeaveOut = 0; // the sound's start, where the file plays the priming
     bool m_bIndexLeftAtEnd = false;
 };

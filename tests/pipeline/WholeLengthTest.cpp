@@ -66,6 +66,31 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WholeLengthTo3gp,
                              return name;
                          });
 
+// The time of the first bright picture; NAN without one.
+double FlashTime(const std::vector<tPictureMeans>& pictures)
+{
+    for (const tPictureMeans& picture : pictures)
+        if (picture.dY > 180)
+            return picture.dTime;
+    return NAN;
+}
+
+// The time at which the beep is heard, as ffmpeg plays the file's last audio stream; NAN without one.
+double BeepTime(const std::string& output)
+{
+    const int iAudio = LastStreamIndex(output, "audio");
+    if (iAudio < 0)
+        return NAN;
+    const nlohmann::json stream = ProbeFile(output)["streams"][iAudio];
+    const double dRate = std::atof(stream.value("sample_rate", "0").c_str());
+    const double dStart = JsonNumber(stream, "start_time"); // none in SWF, which starts at 0
+    const std::vector<int16_t> samples = DecodedMonoSamples(output, iAudio);
+    for (size_t i = 0; dRate > 0 && i < samples.size(); ++i)
+        if (std::abs(samples[i]) > 10000) // the beep is 0.8 of full scale, the tone under it 0.05
+            return (std::isnan(dStart) ? 0.0 : dStart) + i / dRate;
+    return NAN;
+}
+
 // The first picture stays for 2 s; the white flash and the beep are both at 3.0 s of the input.
 TEST(WholeLength, FlashAndBeepStayTogetherAfterAGap)
 {
@@ -73,30 +98,36 @@ TEST(WholeLength, FlashAndBeepStayTogetherAfterAGap)
     const CommandResult r = ConvertWhole(FixturePath("gap_first_picture.mp4"), output);
     ASSERT_EQ(r.iExitCode, 0) << r.output;
 
-    double dFlash = NAN;
-    for (const tPictureMeans& picture : PictureMeans(output))
-        if (picture.dY > 180) {
-            dFlash = picture.dTime;
-            break;
-        }
+    const double dFlash = FlashTime(PictureMeans(output));
     ASSERT_FALSE(std::isnan(dFlash)) << "no bright picture in " << output;
-
-    const int iAudio = LastStreamIndex(output, "audio");
-    ASSERT_GE(iAudio, 0);
-    const nlohmann::json probe = ProbeFile(output);
-    const double dRate = std::atof(probe["streams"][iAudio].value("sample_rate", "0").c_str());
-    ASSERT_GT(dRate, 0);
-    const std::vector<int16_t> samples = DecodedMonoSamples(output, iAudio);
-    double dBeep = NAN;
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (std::abs(samples[i]) > 10000) { // the beep is 0.8 of full scale, the tone under it 0.05
-            dBeep = PacketSpan(output, iAudio).dFirst + i / dRate;
-            break;
-        }
+    const double dBeep = BeepTime(output);
     ASSERT_FALSE(std::isnan(dBeep)) << "no beep in " << output;
-
     EXPECT_NEAR(dFlash, dBeep, kTolerance);
     EXPECT_NEAR(dBeep, 3.0, kTolerance);
+}
+
+// Each kind's sound is heard with its pictures, also where the file plays the encoder's priming
+// (MP3 in Flash: 1105 samples, 50 ms at 22.05 kHz). Times count from the first picture.
+TEST(WholeLength, BeepIsHeardWithItsPictureInEveryKind)
+{
+    const struct {
+        const char* szKind;
+        const char* szRate;
+    } kinds[] = {{"3gp", "8000"},  {"mp4", "44100"}, {"mov", "22050"}, {"flv", "22050"}, {"flv", "11025"},
+                 {"swf", "44100"}, {"mpg", "48000"}, {"m2v", "48000"}, {"vob", "48000"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(std::string(kind.szKind) + " at " + kind.szRate + " Hz");
+        const std::string output = TempOutputDir() + "/beep_in_kind_" + kind.szRate + "." + kind.szKind;
+        const CommandResult r = RunCommand({"timeout", "60", TESSALY_CONVERT, "--overwrite", "--kind", kind.szKind,
+                                            "--fps", "30", "--sample-rate", kind.szRate,
+                                            FixturePath("gap_first_picture.mp4"), output});
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const std::vector<tPictureMeans> pictures = PictureMeans(output);
+        ASSERT_FALSE(pictures.empty());
+        const double dStart = pictures.front().dTime;
+        EXPECT_NEAR(FlashTime(pictures) - dStart, 3.0, 1.0 / 30 + 0.001);
+        EXPECT_NEAR(BeepTime(output) - dStart, 3.0, 0.015);
+    }
 }
 
 // Five solid slides of 2 s each: the output changes colour at 2, 4, 6 and 8 s.
