@@ -82,9 +82,16 @@ std::string FrameProcessingEngine::FilterChain(bool bHdr, ScaledRows rows) const
     // Turned after scaling, where the picture is smallest.
     chain += OrientationFilters(m_input.orientation);
     const tPictureRect& c = layout.content;
-    if (!(c == tPictureRect{0, 0, layout.iOutWidth, layout.iOutHeight}))
-        chain += "pad=" + number(layout.iOutWidth) + ":" + number(layout.iOutHeight) + ":" + number(c.x) + ":" +
+    if (!(c == tPictureRect{0, 0, layout.iOutWidth, layout.iOutHeight})) {
+        // The pad filter cannot make an odd side in 4:2:0: it pads to the next even one, which
+        // is cut back.
+        const int iPaddedWidth = (layout.iOutWidth + 1) / 2 * 2;
+        const int iPaddedHeight = (layout.iOutHeight + 1) / 2 * 2;
+        chain += "pad=" + number(iPaddedWidth) + ":" + number(iPaddedHeight) + ":" + number(c.x) + ":" +
             number(c.y) + ":black,";
+        if (iPaddedWidth != layout.iOutWidth || iPaddedHeight != layout.iOutHeight)
+            chain += "crop=" + number(layout.iOutWidth) + ":" + number(layout.iOutHeight) + ":0:0:exact=1,";
+    }
     chain += "format=";
     chain += szDstFormat;
     return chain;

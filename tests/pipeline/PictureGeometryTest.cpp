@@ -223,6 +223,29 @@ TEST(PictureGeometry, FillCutsTheSidesAndStretchCoversTheOutput)
         }
 }
 
+// Sizes of other kinds can be odd (the settings take any from 24 to 2048): the picture keeps its
+// shape between black bars in an output of exactly that size.
+TEST(PictureGeometry, OddOutputSizesKeepTheirBars)
+{
+    for (const char* szSize : {"321x241", "320x241", "241x321", "25x24"}) {
+        SCOPED_TRACE(szSize);
+        const std::string output = TempOutputDir() + "/geometry_odd_" + szSize + ".mp4";
+        const CommandResult r = RunTool({"--quiet", "--overwrite", "--no-audio", "--kind", "mp4", "--size", szSize,
+                                         FixturePath("thirds_wide.mp4"), output});
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        int iWidth = 0, iHeight = 0;
+        ASSERT_EQ(std::sscanf(szSize, "%dx%d", &iWidth, &iHeight), 2);
+        const tShownPicture shown = ShownPicture(output, SHOWN_AT);
+        ASSERT_EQ(shown.iWidth, iWidth);
+        ASSERT_EQ(shown.iHeight, iHeight);
+        const tRegion box = shown.ContentBox();
+        EXPECT_NEAR(box.Width(), iWidth, 1) << box;
+        EXPECT_NEAR(box.Height(), iWidth * 9.0 / 16, 2) << box;
+        EXPECT_LE(std::abs(box.y0 - (iHeight - box.y1)), 2) << "not centred: " << box;
+        EXPECT_NEAR(GreenColumns(shown), iWidth / 3.0, 2);
+    }
+}
+
 struct tColourCase {
     const char* szFixture;
     const char* szInputColours; // the scaler options ffmpeg needs for the right picture
