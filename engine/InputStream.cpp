@@ -923,6 +923,19 @@ void InputStream::DecodeIntoFrameQueue()
     }
 }
 
+double InputStream::GetVideoEnd() const
+{
+    // Only Ogg tells each stream's own end (its last page's granule); other demuxers give the
+    // file's length to every stream, or count packets. A cut file's end is not in it.
+    if (!IsVideoPresent() || std::strcmp(m_pFormatContext->iformat->name, "ogg") != 0 || m_bCutShort ||
+        m_dVideoOffset != 0.0 || m_StreamShifts.Of(m_iVideoStream) != 0)
+        return 0.0;
+    const AVStream& stream = *m_pFormatContext->streams[m_iVideoStream];
+    if (stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE || stream.duration <= 0)
+        return 0.0;
+    return std::min(StreamTime(m_iVideoStream, stream.start_time + stream.duration), GetStartTime() + GetDuration());
+}
+
 bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const
 {
     const int64_t iTime = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pkt_dts;

@@ -68,6 +68,10 @@ public:
     double GetVideoPosition() const { return m_dVideoPosition; }
     // How long the file says the last picture handed out stays on screen; 0 when it does not say.
     double GetVideoFrameLength() const { return m_dVideoFrameLength; }
+    // Where the container says the pictures end, on their clock and within the media the file
+    // holds; 0 when it does not say. The pictures a Theora encoder dropped or repeated are
+    // packets of no data, which are not handed out: a still end of a recording lasts until then.
+    double GetVideoEnd() const;
     // A picture this close after a time is on screen at it: its timestamp is rounded to the
     // stream's time base (by up to a millisecond in Matroska, WebM and FLV).
     double GetVideoSameTime() const;

@@ -257,9 +257,9 @@ void StreamEncoder::Step()
     } else if (FramePtr frame = m_pVideoInput->DecodeNextVideoFrame()) {
         TakeVideoFrame(std::move(frame));
     } else if (m_pVideoInput->IsVideoEnded()) {
-        // The last picture stays for as long as it lasts.
+        // The last picture stays for as long as it lasts, or until the pictures' end.
         if (m_bHolding)
-            StartHeldPicture(m_dHeldEnd);
+            StartHeldPicture(std::max(m_dHeldEnd, m_pVideoInput->GetVideoEnd() - m_dOrigin));
         m_bVideoInputEnded = true;
     } else if (!IsAudioDone()) {
         // Nothing from the video this time (a decoder filling up): the audio moves meanwhile.

@@ -66,10 +66,12 @@ wxImage FrameGrabber::GrabImage(double seconds, const wxSize& size)
             frame = m_pInput->DecodeNextVideoFrame();
         }
         // The seek settles on the last picture when the video ends before the time asked for;
-        // past the end of that picture nothing is on screen.
+        // past the end of that picture, or of the pictures where the container says, nothing is
+        // on screen.
         const double dLength =
             m_pInput->GetVideoFrameLength() > 0.0 ? m_pInput->GetVideoFrameLength() : 1.0 / info.dFps;
-        if (m_pInput->IsVideoEnded() && m_pInput->GetVideoPosition() + dLength < dTarget)
+        const double dLastEnd = std::max(m_pInput->GetVideoPosition() + dLength, m_pInput->GetVideoEnd());
+        if (m_pInput->IsVideoEnded() && dLastEnd < dTarget)
             return result;
         const bool bSmaller = size.x > 0 && size.y > 0 && size.x <= info.iWidth && size.y <= info.iHeight;
         const wxSize shown = bSmaller ? size : wxSize(info.iWidth, info.iHeight);

@@ -273,6 +273,10 @@ TEST(FrameGrabber, InvalidPastTheEndAndForUnopenableFiles)
     EXPECT_FALSE(grabber.GrabFrame(6.1).IsOk());
     FrameGrabber slides(FixturePath("slideshow.mp4"));
     EXPECT_TRUE(slides.GrabFrame(9.5).IsOk());
+    // So is the last picture a Theora encoder kept (2.33 s), over the dropped ones to the end (4 s).
+    FrameGrabber dropped(FixturePath("theora_dropped_gst.ogv"));
+    EXPECT_TRUE(dropped.GrabFrame(3.9).IsOk());
+    EXPECT_FALSE(dropped.GrabFrame(4.1).IsOk());
 
     for (const char* szName : {"not_media.mp4", "empty.mp4", "audio_only.m4a", "no_such_file.mp4"}) {
         FrameGrabber broken(FixturePath(szName));

@@ -169,6 +169,23 @@ TEST(WholeLength, SoundKeepsItsLastPartialFrame)
     }
 }
 
+// The pictures a Theora encoder dropped at the end repeat the last one it kept (GStreamer plays
+// all 60 of them): the output lasts as long as the stream, not 1.6 s less.
+TEST(WholeLength, PicturesDroppedAtTheEndStayOnScreen)
+{
+    const std::string input = FixturePath("theora_dropped_gst.ogv");
+    const int iIn = LastStreamIndex(input, "video");
+    ASSERT_GE(iIn, 0);
+    const double dStream = JsonNumber(ProbeFile(input)["streams"][iIn], "duration");
+    ASSERT_NEAR(dStream, 4.0, 0.001);
+    ASSERT_LT(PacketSpan(input, iIn).dEnd, 3.0) << "the fixture no longer ends in dropped pictures";
+
+    const std::string output = OutputPath("theora_dropped_gst.ogv");
+    const CommandResult r = ConvertWhole(input, output);
+    ASSERT_EQ(r.iExitCode, 0) << r.output;
+    EXPECT_NEAR(PacketSpan(output, LastStreamIndex(output, "video")).Length(), dStream, 1.0 / 15 + 0.001);
+}
+
 // At the input's own rate each picture is written once, in its turn, though the container's
 // millisecond timestamps put some a little after the output's times (66.7 ms: 67).
 TEST(WholeLength, EveryPictureOnceAtTheInputsOwnRate)
