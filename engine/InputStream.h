@@ -173,7 +173,8 @@ private:
     bool SeekVideoNotAfter(double time);
     // Where the sound starts, on the file's clock.
     double AudioStreamStart() const;
-    // The first sound after a seek starts well after the time, though the sound started before.
+    // The first sound after a seek starts well after the time, or none comes though the
+    // container says the sound runs past it, while the sound started before.
     bool IsAudioLandingLate(double time) const;
     bool SeekVideoToFirstByte();
     // After the demuxer moved: the video decoded so far is gone, and untimed pictures count

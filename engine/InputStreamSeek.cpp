@@ -259,8 +259,16 @@ bool InputStream::IsAudioLandingLate(double time) const
 {
     // Broadcasts and AVI seek by rules of their own, and a short hole in the sound is no landing.
     constexpr double kLateLandingSeconds = 1.0;
-    return !IsDiscontinuousFormat() && !m_bTimesCounted && m_dAudioLandedAt > time + kLateLandingSeconds &&
-        AudioStreamStart() < time;
+    if (IsDiscontinuousFormat() || m_bTimesCounted || AudioStreamStart() >= time)
+        return false;
+    // Where a stream runs on a clock of its own, the index follows neither well: any landing
+    // after the time is late.
+    if (!std::isnan(m_dAudioLandedAt))
+        return m_dAudioLandedAt > time + (m_StreamShifts.Anchor() >= 0 ? 0.0 : kLateLandingSeconds);
+    // The seek landed past the last of the sound (where the pictures are indexed).
+    const AVStream& stream = *m_pFormatContext->streams[m_iAudioStream];
+    return stream.start_time != AV_NOPTS_VALUE && stream.duration != AV_NOPTS_VALUE &&
+        StreamTime(m_iAudioStream, stream.start_time + stream.duration) > time;
 }
 
 bool InputStream::CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst)

@@ -627,13 +627,14 @@ TEST(InputStream, SoundStartedLateForTheDecodersHoldKeepsWithThePictures)
 namespace {
 // After seeks to 1.3, 2.0 and 2.7 s the next beep is where the whole sound has it; the whole sound's
 // beeps are returned, in seconds from the input's start.
-std::vector<double> ExpectRangesKeepTheBeeps(const std::string& path)
+std::vector<double> ExpectRangesKeepTheBeeps(const std::string& path,
+                                             const std::vector<double>& froms = {1.3, 2.0, 2.7})
 {
     InputStream wholeInput(path.c_str(), false, true);
     wholeInput.AlignAudioTo(wholeInput.GetStartTime());
     const std::vector<double> whole = BeepsIn(wholeInput);
     EXPECT_EQ(4u, whole.size());
-    for (const double dFrom : {1.3, 2.0, 2.7}) {
+    for (const double dFrom : froms) {
         SCOPED_TRACE(dFrom);
         InputStream rangeInput(path.c_str(), false, true);
         EXPECT_TRUE(rangeInput.SeekAccurate(rangeInput.GetStartTime() + dFrom));
@@ -687,9 +688,30 @@ TEST(InputStream, SoundOfAFileIndexedByThePictureSeeks)
 
 // GStreamer's ASF holds all its sound before its pictures, and its index follows the pictures:
 // a seek by the sound landed after the time, and a range had no sound.
+// GStreamer's ASF writes all its sound first and indexes by the pictures: a seek lands on the
+// last sound packet (less than a second late from 3.2 s), or past it (where the demuxer drops
+// some of the packets after the sound).
 TEST(InputStream, SoundThatTheIndexDoesNotFollowSeeks)
 {
-    ExpectRangesKeepTheBeeps(FixturePath("beeps_gst.wmv"));
+    ExpectRangesKeepTheBeeps(FixturePath("beeps_gst.wmv"), {1.3, 2.0, 2.7, 3.2});
+
+    const std::string clock = FixturePath("clock_gst.wmv");
+    const auto secondsOfSound = [&clock](double dFrom) {
+        InputStream audio(clock.c_str(), false, true);
+        if (dFrom > 0.0)
+            EXPECT_TRUE(audio.SeekAccurate(audio.GetStartTime() + dFrom));
+        else
+            audio.AlignAudioTo(audio.GetStartTime());
+        std::vector<int16_t> samples(static_cast<size_t>(audio.GetInfo().iSampleRate * audio.GetInfo().iChannels));
+        int64_t llBytes = 0;
+        while (const int iBytes = audio.ReadAudio(samples.data(), static_cast<int>(samples.size() * 2)))
+            llBytes += iBytes;
+        return double(llBytes) / 2 / audio.GetInfo().iChannels / audio.GetInfo().iSampleRate;
+    };
+    const double dWhole = secondsOfSound(0.0);
+    ASSERT_GT(dWhole, 4.0);
+    for (const double dFrom : {0.5, 2.0})
+        EXPECT_NEAR(secondsOfSound(dFrom), dWhole - dFrom, 0.05) << "from " << dFrom;
 }
 
 namespace {
