@@ -257,7 +257,8 @@ void StreamEncoder::Step()
     } else if (FramePtr frame = m_pVideoInput->DecodeNextVideoFrame()) {
         TakeVideoFrame(std::move(frame));
     } else if (m_pVideoInput->IsVideoEnded()) {
-        // The last picture stays for as long as it lasts, or until the pictures' end.
+        // The last picture stays for as long as it lasts, or to where the container says the
+        // pictures end.
         if (m_bHolding)
             StartHeldPicture(std::max(m_dHeldEnd, m_pVideoInput->GetVideoEnd() - m_dOrigin));
         m_bVideoInputEnded = true;
