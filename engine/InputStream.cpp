@@ -478,8 +478,9 @@ void InputStream::GetVideoStreamInfo()
 
     // Without a frame count the rates above are the container's claims, as AVI's always are (a
     // copy from a finer clock says 50 for 25 pictures a second): check them against the
-    // timestamps, as a variable-rate recording breaks them.
-    if (pStream->nb_frames <= 0 || m_bTimesCounted) {
+    // timestamps, as a variable-rate recording breaks them. Theora codes one rate: the pictures
+    // its encoder drops are repeats, which leave no packets.
+    if ((pStream->nb_frames <= 0 || m_bTimesCounted) && codec.codec_id != AV_CODEC_ID_THEORA) {
         const double dMeasured = MeasureFrameRate();
         if (IsPlausibleFps(dMeasured) && std::fabs(dMeasured - m_Info.dFps) > 0.05 * m_Info.dFps)
             m_Info.dFps = dMeasured;

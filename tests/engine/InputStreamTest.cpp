@@ -80,6 +80,7 @@ const FixtureCase kFixtures[] = {
     {"ts_backwards.ts", true, 25.0},  {"flv_jitter.flv", true, 25.0}, // reports 1000/1 and no average
     {"video_gap.mkv", false, 25.0}, // a 3 s hole is no slower rate
     {"clock_remux.avi", false, 25.0}, // the ffmpeg CLI's copy: a clock of 1/50 s, claiming 50
+    {"theora_dropped_gst.ogv", false, 15.0}, // 2 packets in 4 s: the rest dropped as repeats
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)
