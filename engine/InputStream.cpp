@@ -81,10 +81,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_VIDEO) ||
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
-    // Where the container tells no length, the packets are read once, for the streams' spans and
-    // the length.
+    // Where the container tells no length, or the streams start far apart, the packets are read
+    // once, for the streams' spans and the length.
     std::optional<tScannedSpans> scanned;
-    if (!IsLengthTold(*m_pFormatContext))
+    if (!IsLengthTold(*m_pFormatContext) || StreamShifts::AreStartsFarApart(*m_pFormatContext))
         scanned = ScanStreamSpans(path);
     m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, scanned ? &*scanned : nullptr);
     AVFormatContext* pContext = m_pFormatContext.get();

@@ -25,8 +25,8 @@ std::optional<tSpan> SpanOf(const AVStream& stream)
     return tSpan{stream.start_time * dBase, (stream.start_time + stream.duration) * dBase};
 }
 
-// Each stream's span as the container tells it; where it does not, as its packets do (a cut file
-// without an index), if they were read to the end.
+// Each stream's span as the container tells it; where it does not (a cut file without an index),
+// or where the streams start far apart, as its packets do, if they were read to the end.
 std::vector<std::optional<tSpan>> SpansOf(const AVFormatContext& context, const tScannedSpans* pScanned)
 {
     std::vector<std::optional<tSpan>> spans;
@@ -35,7 +35,8 @@ std::vector<std::optional<tSpan>> SpansOf(const AVFormatContext& context, const 
         spans.push_back(SpanOf(*context.streams[i]));
         bAllTold = bAllTold && (!IsMediaStream(*context.streams[i]) || spans.back());
     }
-    if (!bAllTold && pScanned && pScanned->bComplete && pScanned->spans.size() == spans.size())
+    if ((!bAllTold || StreamShifts::AreStartsFarApart(context)) && pScanned && pScanned->bComplete &&
+        pScanned->spans.size() == spans.size())
         return pScanned->spans;
     return spans;
 }
@@ -58,6 +59,21 @@ std::optional<double> StartOfTheOthersLongBefore(const AVFormatContext& context,
     return othersStart;
 }
 } // namespace
+
+bool StreamShifts::AreStartsFarApart(const AVFormatContext& context)
+{
+    std::optional<double> first;
+    std::optional<double> last;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& stream = *context.streams[i];
+        if (!IsMediaStream(stream) || stream.start_time == AV_NOPTS_VALUE)
+            continue;
+        const double dStart = stream.start_time * av_q2d(stream.time_base);
+        first = std::min(first.value_or(dStart), dStart);
+        last = std::max(last.value_or(dStart), dStart);
+    }
+    return first && *last - *first >= kStrayGapSeconds;
+}
 
 StreamShifts StreamShifts::Realign(AVFormatContext& context, const tScannedSpans* pScanned)
 {

@@ -15,9 +15,13 @@ struct tScannedSpans;
 class StreamShifts {
 public:
     StreamShifts() = default;
+    // Whether two media streams of an opened, probed input start an hour or more apart: their
+    // spans are then read from the packets, as some containers give every stream the file's
+    // length, and others tell none.
+    static bool AreStartsFarApart(const AVFormatContext& context);
     // Finds such streams in an opened, probed input (`pScanned`: the scan of its packets, where
-    // the container tells neither its length nor its streams'), and sets the input's duration to
-    // the length of its media so placed.
+    // the container tells neither its length nor its streams', or the starts are far apart), and
+    // sets the input's duration to the length of its media so placed.
     static StreamShifts Realign(AVFormatContext& context, const tScannedSpans* pScanned);
 
     // Ticks of the stream's time base its times are moved back by.

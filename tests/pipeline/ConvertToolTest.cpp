@@ -420,11 +420,12 @@ TEST(ConvertTool, ACutFileConvertsWhatItHoldsAndSaysSo)
 
 // GStreamer's MPEG-4 encoder of Debian 12 leaves its pictures' times unset, and its muxers write
 // that as one time for every picture: 107 days in (Matroska), or 4351 s after the sound (MPEG-TS).
-// The pictures play at their rate, with the sound, where the conversion held the first one for
-// those days or that hour.
+// Its wrapper of the libraries' FLV muxer puts its libav encoder's pictures 403 hours after the
+// sound, in a container that tells no stream's length. The pictures play at their rate, with the
+// sound, where the conversion held the first one for those days or hours.
 TEST(ConvertTool, PicturesTimedFarPastTheEndPlayAtTheirRate)
 {
-    for (const char* szInput : {"clock_gst_untimed.mkv", "clock_gst_untimed.ts"}) {
+    for (const char* szInput : {"clock_gst_untimed.mkv", "clock_gst_untimed.ts", "clock_gst_avmux.flv"}) {
         SCOPED_TRACE(szInput);
         const std::string output = OutputPath(std::string(szInput) + ".3gp");
         const CommandResult r = RunTool({FixturePath(szInput), output}, 60);
