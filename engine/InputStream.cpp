@@ -81,11 +81,14 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_VIDEO) ||
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
-    // Where the container tells no length, or the streams start far apart, the packets are read
-    // once, for the streams' spans and the length.
+    // Where the container tells no length, or the streams start far apart, or the length may
+    // count from 0, the packets are read once, for the streams' spans and the length.
     std::optional<tScannedSpans> scanned;
-    if (!IsLengthTold(*m_pFormatContext) || StreamShifts::AreStartsFarApart(*m_pFormatContext))
+    if (!IsLengthTold(*m_pFormatContext) || StreamShifts::AreStartsFarApart(*m_pFormatContext) ||
+        MayCountTheLengthFromZero(*m_pFormatContext))
         scanned = ScanStreamSpans(path);
+    if (scanned)
+        MendLengthCountedFromZero(*m_pFormatContext, *scanned);
     m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, scanned ? &*scanned : nullptr);
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = std::strcmp(pContext->iformat->name, "avi") == 0;

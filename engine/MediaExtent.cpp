@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -82,6 +83,25 @@ std::optional<tSpan> OverallSpan(const std::vector<std::optional<tSpan>>& spans)
 bool IsLengthTold(const AVFormatContext& context)
 {
     return context.duration != AV_NOPTS_VALUE && context.duration > 0;
+}
+
+bool MayCountTheLengthFromZero(const AVFormatContext& context)
+{
+    constexpr double kLateStartSeconds = 3600.0;
+    const double dStart = StartOf(context);
+    return IsLengthTold(context) && dStart >= kLateStartSeconds && context.duration / double(AV_TIME_BASE) > dStart;
+}
+
+void MendLengthCountedFromZero(AVFormatContext& context, const tScannedSpans& scanned)
+{
+    // Within a frame or two of rounding.
+    constexpr double kSameEndSeconds = 0.5;
+    const std::optional<tSpan> all = OverallSpan(scanned.spans);
+    if (!MayCountTheLengthFromZero(context) || !scanned.bComplete || !all)
+        return;
+    const double dTold = context.duration / double(AV_TIME_BASE);
+    if (std::fabs(all->dEnd - dTold) <= kSameEndSeconds)
+        context.duration = std::llround((dTold - StartOf(context)) * AV_TIME_BASE);
 }
 
 tScannedSpans ScanStreamSpans(const char* path)
