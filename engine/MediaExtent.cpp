@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -87,9 +88,14 @@ bool IsLengthTold(const AVFormatContext& context)
 
 bool MayCountTheLengthFromZero(const AVFormatContext& context)
 {
-    constexpr double kLateStartSeconds = 3600.0;
+    // Far enough in that a length counted from the start cannot end where the media does; TS
+    // and FLV count from the start.
+    constexpr double kLateStartSeconds = 10.0;
+    const char* szFormat = context.iformat->name;
+    const bool bCountsFromZero = std::strncmp(szFormat, "mov,", 4) == 0 || std::strncmp(szFormat, "matroska", 8) == 0;
     const double dStart = StartOf(context);
-    return IsLengthTold(context) && dStart >= kLateStartSeconds && context.duration / double(AV_TIME_BASE) > dStart;
+    return bCountsFromZero && IsLengthTold(context) && dStart >= kLateStartSeconds &&
+        context.duration / double(AV_TIME_BASE) > dStart;
 }
 
 void MendLengthCountedFromZero(AVFormatContext& context, const tScannedSpans& scanned)

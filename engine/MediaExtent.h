@@ -36,9 +36,9 @@ struct tScannedSpans {
 
 // Whether the container tells how long the file is; where it does not, its packets are read.
 bool IsLengthTold(const AVFormatContext& context);
-// Whether the length told may count from 0 where the media starts an hour or more later (an
-// MP4's movie length with its empty edit, a Matroska segment, of a recording remuxed with its
-// times kept); its packets are then read to tell.
+// Whether the length told may count from 0 where the media starts later (an MP4's movie length
+// with its empty edit, a Matroska segment, of a recording remuxed with its times kept); its
+// packets are then read to tell.
 bool MayCountTheLengthFromZero(const AVFormatContext& context);
 // Where the length told ends where the media read ends, it counts from 0: the context's length
 // becomes that less the start.
