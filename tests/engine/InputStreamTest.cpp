@@ -526,10 +526,10 @@ TEST(InputStream, DurationIsWhatTheFileHolds)
         first = video.DecodeNextVideoFrame();
     ASSERT_TRUE(first);
     EXPECT_NEAR(0.0, video.GetVideoPosition(), 0.05);
-    // Media from 40001 s on, kept by a remux of a recording: it lasts its 4 s, not 11 hours.
+    // Media from 601 s on, kept by a remux of a recording: it lasts its 4 s, not 10 minutes.
     for (const char* szName : {"late_clock_copyts.mp4", "late_clock_copyts.mkv"}) {
         const InputStream late(FixturePath(szName).c_str(), false, false);
-        EXPECT_NEAR(40001.0, late.GetStartTime(), 1.0) << szName;
+        EXPECT_NEAR(601.0, late.GetStartTime(), 1.0) << szName;
         EXPECT_NEAR(4.0, late.GetDuration(), 0.1) << szName;
         EXPECT_FALSE(late.IsCutShort()) << szName;
     }
