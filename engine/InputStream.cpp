@@ -934,10 +934,8 @@ double InputStream::GetVideoEnd() const
     if (!IsVideoPresent() || std::strcmp(m_pFormatContext->iformat->name, "ogg") != 0 || m_bCutShort ||
         m_dVideoOffset != 0.0 || m_StreamShifts.Of(m_iVideoStream) != 0)
         return 0.0;
-    const AVStream& stream = *m_pFormatContext->streams[m_iVideoStream];
-    if (stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE || stream.duration <= 0)
-        return 0.0;
-    return std::min(StreamTime(m_iVideoStream, stream.start_time + stream.duration), GetStartTime() + GetDuration());
+    const std::optional<tSpan> span = ToldSpan(*m_pFormatContext->streams[m_iVideoStream]);
+    return span ? std::min(span->dEnd, GetStartTime() + GetDuration()) : 0.0;
 }
 
 bool InputStream::PictureTime(const AVFrame& frame, double& dTime) const

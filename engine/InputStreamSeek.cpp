@@ -1,6 +1,7 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
+#include "engine/MediaExtent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,9 +267,8 @@ bool InputStream::IsAudioLandingLate(double time) const
     if (!std::isnan(m_dAudioLandedAt))
         return m_dAudioLandedAt > time + (m_StreamShifts.Anchor() >= 0 ? 0.0 : kLateLandingSeconds);
     // The seek landed past the last of the sound (where the pictures are indexed).
-    const AVStream& stream = *m_pFormatContext->streams[m_iAudioStream];
-    return stream.start_time != AV_NOPTS_VALUE && stream.duration != AV_NOPTS_VALUE &&
-        StreamTime(m_iAudioStream, stream.start_time + stream.duration) > time;
+    const std::optional<tSpan> span = ToldSpan(*m_pFormatContext->streams[m_iAudioStream]);
+    return span && span->dEnd > time;
 }
 
 bool InputStream::CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst)

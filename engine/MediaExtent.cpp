@@ -72,6 +72,15 @@ double MeasuredLength(const tScannedSpans& scanned)
 }
 } // namespace
 
+std::optional<tSpan> ToldSpan(const AVStream& stream)
+{
+    if (!IsMediaStream(stream) || stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE ||
+        stream.duration < 0)
+        return std::nullopt;
+    const double dBase = av_q2d(stream.time_base);
+    return tSpan{stream.start_time * dBase, (stream.start_time + stream.duration) * dBase};
+}
+
 std::optional<tSpan> OverallSpan(const std::vector<std::optional<tSpan>>& spans)
 {
     std::optional<tSpan> all;

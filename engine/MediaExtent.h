@@ -23,6 +23,9 @@ struct tSpan {
     double dEnd;
 };
 
+// A media stream's span as the container tells it (its start and length); none where it tells
+// either not, and for other streams.
+std::optional<tSpan> ToldSpan(const AVStream& stream);
 // From the earliest start to the latest end of the spans given; none where none is given.
 std::optional<tSpan> OverallSpan(const std::vector<std::optional<tSpan>>& spans);
 

@@ -16,15 +16,6 @@ namespace {
 // another; GStreamer's clock of its own is 1000 hours on.
 constexpr double kStrayGapSeconds = 3600.0;
 
-std::optional<tSpan> SpanOf(const AVStream& stream)
-{
-    if (!IsMediaStream(stream) || stream.start_time == AV_NOPTS_VALUE || stream.duration == AV_NOPTS_VALUE ||
-        stream.duration < 0)
-        return std::nullopt;
-    const double dBase = av_q2d(stream.time_base);
-    return tSpan{stream.start_time * dBase, (stream.start_time + stream.duration) * dBase};
-}
-
 // Each stream's span as the container tells it; where it does not (a cut file without an index),
 // or where the streams start far apart, as its packets do, if they were read to the end.
 std::vector<std::optional<tSpan>> SpansOf(const AVFormatContext& context, const tScannedSpans* pScanned)
@@ -32,7 +23,7 @@ std::vector<std::optional<tSpan>> SpansOf(const AVFormatContext& context, const 
     std::vector<std::optional<tSpan>> spans;
     bool bAllTold = true;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
-        spans.push_back(SpanOf(*context.streams[i]));
+        spans.push_back(ToldSpan(*context.streams[i]));
         bAllTold = bAllTold && (!IsMediaStream(*context.streams[i]) || spans.back());
     }
     if ((!bAllTold || StreamShifts::AreStartsFarApart(context)) && pScanned && pScanned->bComplete &&
