@@ -1,6 +1,7 @@
 #include "engine/InputStream.h"
 
 #include "engine/FrameRate.h"
+#include "engine/InputContainer.h"
 #include "engine/LocalFile.h"
 #include "engine/MediaError.h"
 #include "engine/MediaExtent.h"
@@ -91,7 +92,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         MendLengthCountedFromZero(*m_pFormatContext, *scanned);
     m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, scanned ? &*scanned : nullptr);
     AVFormatContext* pContext = m_pFormatContext.get();
-    m_bTimesCounted = std::strcmp(pContext->iformat->name, "avi") == 0;
+    m_bTimesCounted = ContainerOf(*pContext) == InputContainer::Avi;
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         if (pContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -931,7 +932,7 @@ double InputStream::GetVideoEnd() const
 {
     // Only Ogg tells each stream's own end (its last page's granule); other demuxers give the
     // file's length to every stream, or count packets. A cut file's end is not in it.
-    if (!IsVideoPresent() || std::strcmp(m_pFormatContext->iformat->name, "ogg") != 0 || m_bCutShort ||
+    if (!IsVideoPresent() || ContainerOf(*m_pFormatContext) != InputContainer::Ogg || m_bCutShort ||
         m_dVideoOffset != 0.0 || m_StreamShifts.Of(m_iVideoStream) != 0)
         return 0.0;
     const std::optional<tSpan> span = ToldSpan(*m_pFormatContext->streams[m_iVideoStream]);

@@ -1,11 +1,11 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
 #include "engine/InputStream.h"
+#include "engine/InputContainer.h"
 #include "engine/MediaError.h"
 #include "engine/MediaExtent.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -72,7 +72,7 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
         return SeekLanding::Nowhere;
     // Matroska indexes the picture's key frames alone where it has a picture: a seek by the sound
     // finds nothing there, or lands at the end once a seek has read some of it.
-    const bool bIndexedByThePicture = std::strncmp(pContext->iformat->name, "matroska", 8) == 0;
+    const bool bIndexedByThePicture = ContainerOf(*pContext) == InputContainer::Matroska;
     if (bIndexedByThePicture && SeekReadingEveryStream(pContext, -1, iAnyTarget))
         return SeekLanding::NearTime;
     if (av_seek_frame(pContext, iStream, iTarget, AVSEEK_FLAG_BACKWARD) >= 0)
@@ -138,8 +138,7 @@ bool InputStream::SeekVideoToFirstByte()
 {
     // MPEG program and transport streams are read packet by packet from any byte; other
     // demuxers keep a state that a move by bytes would not set.
-    const char* szFormat = m_pFormatContext->iformat->name;
-    if ((std::strcmp(szFormat, "mpegts") != 0 && std::strcmp(szFormat, "mpeg") != 0) ||
+    if (ContainerOf(*m_pFormatContext) != InputContainer::MpegStream ||
         av_seek_frame(m_pFormatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0)
         return false;
     RestartVideoAt(GetStartTime());

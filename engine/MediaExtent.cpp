@@ -1,11 +1,11 @@
 #include "engine/MediaExtent.h"
 
+#include "engine/InputContainer.h"
 #include "engine/LocalFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -100,8 +100,8 @@ bool MayCountTheLengthFromZero(const AVFormatContext& context)
     // Far enough in that a length counted from the start cannot end where the media does; TS
     // and FLV count from the start.
     constexpr double kLateStartSeconds = 10.0;
-    const char* szFormat = context.iformat->name;
-    const bool bCountsFromZero = std::strncmp(szFormat, "mov,", 4) == 0 || std::strncmp(szFormat, "matroska", 8) == 0;
+    const InputContainer eContainer = ContainerOf(context);
+    const bool bCountsFromZero = eContainer == InputContainer::QuickTime || eContainer == InputContainer::Matroska;
     const double dStart = StartOf(context);
     return bCountsFromZero && IsLengthTold(context) && dStart >= kLateStartSeconds &&
         context.duration / double(AV_TIME_BASE) > dStart;

@@ -1,5 +1,6 @@
 #include "engine/StreamShifts.h"
 
+#include "engine/InputContainer.h"
 #include "engine/MediaExtent.h"
 
 extern "C" {
@@ -8,7 +9,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -70,7 +70,7 @@ StreamShifts StreamShifts::Realign(AVFormatContext& context, const tScannedSpans
 {
     StreamShifts shifts;
     // AVI's times are counted, by rules of their own.
-    if (std::strcmp(context.iformat->name, "avi") == 0)
+    if (ContainerOf(context) == InputContainer::Avi)
         return shifts;
     const std::vector<std::optional<tSpan>> spans = SpansOf(context, pScanned);
 
