@@ -93,6 +93,8 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, scanned ? &*scanned : nullptr);
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = ContainerOf(*pContext) == InputContainer::Avi;
+    m_Path = path;
+    m_bReopenToSeek = ContainerOf(*pContext) == InputContainer::Hls && IsLostBySeeking(path);
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         if (pContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)

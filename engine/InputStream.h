@@ -177,6 +177,12 @@ private:
     // container says the sound runs past it, while the sound started before.
     bool IsAudioLandingLate(double time) const;
     bool SeekVideoToFirstByte();
+    // The demuxer opened again, at the start of the file; false when it cannot be.
+    bool ReopenAtStart();
+    // Whether a seek leaves the file's demuxer with nothing to read, tried on an opening of its own.
+    static bool IsLostBySeeking(const char* path);
+    // After the demuxer moved: the sound decoded so far is gone, and it lines up from dPosition.
+    void RestartAudioAt(double dPosition);
     // After the demuxer moved: the video decoded so far is gone, and untimed pictures count
     // from dPosition; packet times before and after the move are no jump.
     void RestartVideoAt(double dPosition);
@@ -276,6 +282,11 @@ private:
     // mean bit rate where a track of varying rate is stored as if constant. Those wander around
     // the sound, which has no gaps there: it is laid end to end from the first frame's time.
     bool m_bTimesCounted = false;
+    // HLS of fragmented MP4 finds nothing after a seek (the library serves the segment sought
+    // without the setup the segments share): each seek opens the file again and reads from its
+    // start, and decoding forward finds the time; forward moves decode on.
+    bool m_bReopenToSeek = false;
+    std::string m_Path;
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;
     // Seconds the muxer started the sound late to keep with pictures timed as a decoder hands

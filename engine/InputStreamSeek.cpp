@@ -1,6 +1,7 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
 #include "engine/InputStream.h"
 #include "engine/InputContainer.h"
+#include "engine/LocalFile.h"
 #include "engine/MediaError.h"
 #include "engine/MediaExtent.h"
 
@@ -95,8 +96,44 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
 }
 } // namespace
 
+bool InputStream::IsLostBySeeking(const char* path)
+{
+    // Opened as for reading (unprobed, the parsers meet the packets unprepared and complain).
+    InputFormatContextPtr pContext = OpenLocalInput(path);
+    PacketPtr pPacket(av_packet_alloc());
+    return pContext && pPacket && avformat_find_stream_info(pContext.get(), nullptr) >= 0 &&
+        av_seek_frame(pContext.get(), -1, 0, AVSEEK_FLAG_BACKWARD) >= 0 &&
+        av_read_frame(pContext.get(), pPacket.get()) == AVERROR_EOF;
+}
+
+bool InputStream::ReopenAtStart()
+{
+    InputFormatContextPtr pFresh = OpenLocalInput(m_Path.c_str());
+    if (!pFresh || avformat_find_stream_info(pFresh.get(), nullptr) < 0 ||
+        pFresh->nb_streams != m_pFormatContext->nb_streams)
+        return false;
+    // The same file, read as at the first opening: what was learnt of it then still holds.
+    pFresh->start_time = m_pFormatContext->start_time;
+    pFresh->duration = m_pFormatContext->duration;
+    for (unsigned i = 0; i < pFresh->nb_streams; ++i)
+        pFresh->streams[i]->discard = m_pFormatContext->streams[i]->discard;
+    m_pFormatContext = std::move(pFresh);
+    return true;
+}
+
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
 {
+    // Opened again, the file is read from its start: decoding forward finds the time.
+    if (m_bReopenToSeek) {
+        if (!ReopenAtStart())
+            return false;
+        if (IsAudioPresent() && !skipAudio)
+            RestartAudioAt(GetStartTime());
+        if (IsVideoPresent() && !skipVideo)
+            RestartVideoAt(GetStartTime());
+        RestartReading();
+        return true;
+    }
     if (IsAudioPresent() && !skipAudio) {
         if (m_bTimesCounted && !m_bAudioClockMeasured) {
             m_bAudioClockMeasured = true;
@@ -114,14 +151,7 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
             : SeekStream(m_pFormatContext.get(), m_iAudioStream, time, m_StreamShifts);
         if (landing == SeekLanding::Nowhere)
             return false;
-        m_AudioDecoder->Flush();
-        m_AudioData.Flush();
-        m_AudioConverter.Reset();
-        m_dAudioPosition = landing == SeekLanding::AtBeginning ? GetStartTime() : time;
-        m_dAudioDataEnd = m_dAudioAlignTo = m_dAudioLandedAt = std::numeric_limits<double>::quiet_NaN();
-        m_lAudioDropBytes = 0;
-        m_eAudioStart = AudioStart::FirstPacket;
-        m_dAudioOffset = 0.0;
+        RestartAudioAt(landing == SeekLanding::AtBeginning ? GetStartTime() : time);
     }
     if (IsVideoPresent() && !skipVideo) {
         // Untimed pictures count from where the stream landed.
@@ -144,6 +174,18 @@ bool InputStream::SeekVideoToFirstByte()
     RestartVideoAt(GetStartTime());
     RestartReading();
     return true;
+}
+
+void InputStream::RestartAudioAt(double dPosition)
+{
+    m_AudioDecoder->Flush();
+    m_AudioData.Flush();
+    m_AudioConverter.Reset();
+    m_dAudioPosition = dPosition;
+    m_dAudioDataEnd = m_dAudioAlignTo = m_dAudioLandedAt = std::numeric_limits<double>::quiet_NaN();
+    m_lAudioDropBytes = 0;
+    m_eAudioStart = AudioStart::FirstPacket;
+    m_dAudioOffset = 0.0;
 }
 
 void InputStream::RestartVideoAt(double dPosition)
@@ -353,7 +395,7 @@ bool InputStream::SeekVideoNotAfter(double time)
 
 bool InputStream::MoveVideoAccurate(double time, FramePtr shown)
 {
-    if (!shown || !IsVideoPresent() || time < m_dVideoPosition || IsKeyFrameBefore(time))
+    if (!shown || !IsVideoPresent() || time < m_dVideoPosition || (!m_bReopenToSeek && IsKeyFrameBefore(time)))
         return SeekAccurate(time);
     // The picture on screen so far competes with those after it, as after a seek.
     m_VideoFrames.PutFront(std::move(shown));

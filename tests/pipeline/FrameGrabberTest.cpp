@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -252,6 +253,21 @@ TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
             EXPECT_LT(results[i - 1].first, results[i].first) << bOpensFile;
         ASSERT_TRUE(results.back().second.IsOk()) << bOpensFile;
         EXPECT_EQ(Pixels(expected), Pixels(wxBitmap(results.back().second))) << bOpensFile;
+    }
+}
+
+// An HLS playlist of fragmented MP4, in which the library's seek finds nothing: each grab, back or
+// forth, shows the picture at its time (picture N is grey 16 + 2N, 25 fps).
+TEST(FrameGrabber, PicturesOfAPlaylistThatASeekLosesItsPlaceIn)
+{
+    FrameGrabber grabber(FixturePath("clock_hls_fmp4.m3u8"));
+    for (const double t : {2.5, 0.5, 3.9, 1.0, 1.3}) {
+        const wxBitmap bitmap = grabber.GrabFrame(t);
+        ASSERT_TRUE(bitmap.IsOk()) << t;
+        const wxImage image = bitmap.ConvertToImage();
+        const int iShown = static_cast<int>(std::floor(t * 25.0 + 1e-6));
+        // Limited-range grey 16 + 2N as RGB; within a picture either way.
+        EXPECT_NEAR(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2), 255.0 / 219.0 * 2 * iShown, 4.0) << t;
     }
 }
 
