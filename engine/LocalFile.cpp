@@ -4,9 +4,73 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+using IoOpen = int (*)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+
+// The libraries' own way of opening what a demuxer reads.
+IoOpen DefaultIoOpen()
+{
+    static const IoOpen open = [] {
+        AVFormatContext* pContext = avformat_alloc_context();
+        const IoOpen library = pContext ? pContext->io_open : nullptr;
+        avformat_free_context(pContext);
+        return library;
+    }();
+    return open;
+}
+
+// The text of an HLS media playlist on disk that does not say it has ended (a recording stopped
+// short, or still going), with the end mark added; none for any other file.
+std::optional<std::string> EndedPlaylist(const std::string& path)
+{
+    constexpr char kHeader[] = "#EXTM3U";
+    constexpr std::streamoff kLargestPlaylist = 16 << 20;
+    std::ifstream file(path, std::ios::binary);
+    std::string text(sizeof kHeader - 1, '\0');
+    if (!file.read(text.data(), std::streamsize(text.size())) || text != kHeader)
+        return std::nullopt;
+    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (std::streamoff(text.size()) > kLargestPlaylist || text.find("#EXT-X-ENDLIST") != std::string::npos ||
+        text.find("#EXT-X-STREAM-INF") != std::string::npos)
+        return std::nullopt;
+    return text + "\n#EXT-X-ENDLIST\n";
+}
+
+// A playlist on disk is all there is: read as one that has ended, from its first segment to its
+// last, rather than from near its end and then waited on for segments to come. The text with
+// the end mark goes to a file of its own, gone from its folder once open.
+int OpenPlaylistsAsEnded(AVFormatContext* pContext, AVIOContext** ppIo, const char* url, int iFlags,
+                         AVDictionary** ppOptions)
+{
+    const IoOpen open = DefaultIoOpen();
+    constexpr char kScheme[] = "file:";
+    const std::optional<std::string> ended = (iFlags & AVIO_FLAG_WRITE) == 0 &&
+            std::strncmp(url, kScheme, sizeof kScheme - 1) == 0
+        ? EndedPlaylist(url + sizeof kScheme - 1)
+        : std::nullopt;
+    if (!ended)
+        return open(pContext, ppIo, url, iFlags, ppOptions);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    std::string temp = (folder / "tessaly-playlist-XXXXXX").string();
+    const int fd = error ? -1 : mkstemp(temp.data());
+    if (fd < 0)
+        return open(pContext, ppIo, url, iFlags, ppOptions);
+    const bool bWritten = write(fd, ended->data(), ended->size()) == static_cast<ssize_t>(ended->size());
+    close(fd);
+    const int iResult = bWritten ? open(pContext, ppIo, (kScheme + temp).c_str(), iFlags, ppOptions) : -1;
+    unlink(temp.c_str());
+    return iResult >= 0 ? iResult : open(pContext, ppIo, url, iFlags, ppOptions);
+}
+
 // Why path cannot be an input, or "" when it is a regular file.
 std::string Refusal(const char* path)
 {
@@ -25,7 +89,10 @@ InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason)
 {
     std::string reason = Refusal(path);
     AVFormatContext* pContext = nullptr;
+    if (reason.empty() && !(pContext = avformat_alloc_context()))
+        reason = std::strerror(ENOMEM);
     if (reason.empty()) {
+        pContext->io_open = OpenPlaylistsAsEnded;
         // The file: protocol takes the rest of the name as it is, colons included.
         const std::string url = std::string("file:") + path;
         AVDictionary* pOptions = nullptr;
