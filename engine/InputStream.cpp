@@ -3,6 +3,7 @@
 #include "engine/FrameRate.h"
 #include "engine/InputContainer.h"
 #include "engine/LocalFile.h"
+#include "engine/LocalPlaylist.h"
 #include "engine/MediaError.h"
 #include "engine/MediaExtent.h"
 
@@ -94,7 +95,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = ContainerOf(*pContext) == InputContainer::Avi;
     m_Path = path;
-    m_bReopenToSeek = ContainerOf(*pContext) == InputContainer::Hls && IsLostBySeeking(path);
+    if (ContainerOf(*pContext) == InputContainer::Hls) {
+        m_bClockBreaks = HasClockBreaks(path);
+        m_bReopenToSeek = m_bClockBreaks || IsLostBySeeking(path);
+    }
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {
         if (pContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -963,17 +967,24 @@ FramePtr InputStream::HandOut(FramePtr frame)
         m_dVideoFrameLength = std::max(m_dVideoFrameLength, 1.0 / m_Info.dFps);
     double dTime = 0.0;
     if (PictureTime(*frame, dTime)) {
-        if (m_bVideoTimeKnown && std::fabs(dTime - m_dVideoPosition) > TimestampJumps::kJumpSeconds &&
-            IsJumpAbsorbed(m_AudioJumps, m_dVideoPosition + m_dVideoOffset, dTime + m_dVideoOffset)) {
-            // The picture follows the one before it by one frame period, as if no jump had been.
-            const double dFollow = m_dVideoPosition + 1.0 / m_Info.dFps;
-            m_dVideoOffset += dTime - dFollow;
-            dTime = dFollow;
+        if (m_bVideoTimeKnown) {
+            const double dJump = ClockJumpBetween(m_dVideoPosition, dTime);
+            m_dVideoOffset += dJump;
+            dTime -= dJump;
         }
         m_dVideoPosition = dTime;
         m_bVideoTimeKnown = true;
     }
     return frame;
+}
+
+double InputStream::ClockJumpBetween(double dBefore, double dTime)
+{
+    if (std::fabs(dTime - dBefore) <= TimestampJumps::kJumpSeconds ||
+        !IsJumpAbsorbed(m_AudioJumps, dBefore + m_dVideoOffset, dTime + m_dVideoOffset))
+        return 0.0;
+    // The picture follows the one before it by one frame period, as if no jump had been.
+    return dTime - (dBefore + 1.0 / m_Info.dFps);
 }
 
 void InputStream::DecodeAudioStep()

@@ -160,6 +160,9 @@ private:
     // Takes up to lBytes off what must still be dropped before the aligned time; how many went.
     long DropBeforeAlignment(long lBytes);
     bool IsJumpAbsorbed(const TimestampJumps& other, double dFrom, double dTo);
+    // How far the clock jumped (in every stream) between a picture at dBefore and the next one,
+    // at dTime: taken off, the next one follows by one frame period; 0 where it did not jump.
+    double ClockJumpBetween(double dBefore, double dTime);
     bool IsDiscontinuousFormat() const;
     void DecodeVideo();
     void DrainAudio();
@@ -283,9 +286,12 @@ private:
     // the sound, which has no gaps there: it is laid end to end from the first frame's time.
     bool m_bTimesCounted = false;
     // HLS of fragmented MP4 finds nothing after a seek (the library serves the segment sought
-    // without the setup the segments share): each seek opens the file again and reads from its
-    // start, and decoding forward finds the time; forward moves decode on.
+    // without the setup the segments share), and where the segments' clocks break, the library
+    // finds the segment by the playlist and its pictures tell times of another clock: each seek
+    // opens the file again and reads from its start, and decoding forward finds the time, the
+    // clock's breaks followed over; forward moves decode on.
     bool m_bReopenToSeek = false;
+    bool m_bClockBreaks = false; // an HLS playlist that marks breaks in its segments' clocks
     std::string m_Path;
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;

@@ -226,10 +226,17 @@ bool InputStream::CorrectVideoAfterSeek(double time)
             if (m_VideoFrames.Size() == 0)
                 break;
             double dNext = 0.0;
+            double dJump = 0.0;
             if (!PictureTime(*m_VideoFrames.Front(), dNext))
                 dNext = shown ? dShown + 1.0 / m_Info.dFps : dShown;
+            else if (shown && m_bClockBreaks) {
+                dJump = ClockJumpBetween(dShown, dNext);
+                dNext -= dJump;
+            }
             if (shown && dNext > time + GetVideoSameTime())
                 break;
+            // Past the jump: the pictures from here on are on the clock before it.
+            m_dVideoOffset += dJump;
             shown = m_VideoFrames.Get();
             dShown = dNext;
             if (IsNextPictureAfter(*shown, time))
@@ -319,7 +326,8 @@ bool InputStream::CorrectVideoLeavingOutUnseen(double time, bool bSeekFirst)
     // tell how long a picture stays, only those well before; the margin covers timestamps the
     // decoder corrects.
     const auto correct = [&] { return (!bSeekFirst || SeekVideoNotAfter(time)) && CorrectVideoAfterSeek(time); };
-    if (!std::isfinite(time))
+    // Packet times after a break in the clock tell nothing of where the pictures are shown.
+    if (!std::isfinite(time) || m_bClockBreaks)
         return correct();
     // Whatever leaves the correction, later decoding gets every picture.
     struct LeaveOutScope {

@@ -1,12 +1,11 @@
 #include "engine/LocalFile.h"
 
+#include "engine/LocalPlaylist.h"
 #include "engine/MediaError.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <sys/stat.h>
@@ -25,23 +24,6 @@ IoOpen DefaultIoOpen()
         return library;
     }();
     return open;
-}
-
-// The text of an HLS media playlist on disk that does not say it has ended (a recording stopped
-// short, or still going), with the end mark added; none for any other file.
-std::optional<std::string> EndedPlaylist(const std::string& path)
-{
-    constexpr char kHeader[] = "#EXTM3U";
-    constexpr std::streamoff kLargestPlaylist = 16 << 20;
-    std::ifstream file(path, std::ios::binary);
-    std::string text(sizeof kHeader - 1, '\0');
-    if (!file.read(text.data(), std::streamsize(text.size())) || text != kHeader)
-        return std::nullopt;
-    text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (std::streamoff(text.size()) > kLargestPlaylist || text.find("#EXT-X-ENDLIST") != std::string::npos ||
-        text.find("#EXT-X-STREAM-INF") != std::string::npos)
-        return std::nullopt;
-    return text + "\n#EXT-X-ENDLIST\n";
 }
 
 // A playlist on disk is all there is: read as one that has ended, from its first segment to its

@@ -256,18 +256,23 @@ TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
     }
 }
 
-// An HLS playlist of fragmented MP4, in which the library's seek finds nothing: each grab, back or
-// forth, shows the picture at its time (picture N is grey 16 + 2N, 25 fps).
-TEST(FrameGrabber, PicturesOfAPlaylistThatASeekLosesItsPlaceIn)
+// HLS playlists the library's seek gets wrong: of fragmented MP4, in which it finds nothing, and
+// of two pieces each on a clock of its own from 0, where it finds the piece after the break by the
+// playlist but its pictures tell the other clock. Each grab, back or forth, across the break too,
+// shows the picture at its time (picture N is grey 16 + 2N, 25 fps).
+TEST(FrameGrabber, PicturesOfPlaylistsThatASeekGetsWrong)
 {
-    FrameGrabber grabber(FixturePath("clock_hls_fmp4.m3u8"));
-    for (const double t : {2.5, 0.5, 3.9, 1.0, 1.3}) {
-        const wxBitmap bitmap = grabber.GrabFrame(t);
-        ASSERT_TRUE(bitmap.IsOk()) << t;
-        const wxImage image = bitmap.ConvertToImage();
-        const int iShown = static_cast<int>(std::floor(t * 25.0 + 1e-6));
-        // Limited-range grey 16 + 2N as RGB; within a picture either way.
-        EXPECT_NEAR(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2), 255.0 / 219.0 * 2 * iShown, 4.0) << t;
+    for (const char* szName : {"clock_hls_fmp4.m3u8", "clock_hls_joined.m3u8"}) {
+        FrameGrabber grabber(FixturePath(szName));
+        for (const double t : {2.5, 0.5, 3.9, 1.0, 1.3, 1.99, 2.02, 3.0}) {
+            const wxBitmap bitmap = grabber.GrabFrame(t);
+            ASSERT_TRUE(bitmap.IsOk()) << szName << " at " << t;
+            const wxImage image = bitmap.ConvertToImage();
+            const int iShown = static_cast<int>(std::floor(t * 25.0 + 1e-6));
+            // Limited-range grey 16 + 2N as RGB; within a picture either way.
+            EXPECT_NEAR(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2), 255.0 / 219.0 * 2 * iShown, 4.0)
+                << szName << " at " << t;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Ranges of inputs that are hard to seek: no index and no timestamps (raw H.264), one key frame
 // only (MPEG-TS), a sound stream the demuxer cannot seek by (PCM in GStreamer's AVI), decoding
 // times only with B-frames (AVI), pictures on a clock of their own (GStreamer's ASF), a playlist of
-// fragmented MP4 that a seek loses its place in (HLS). Each picture
+// fragmented MP4 that a seek loses its place in, a playlist of two pieces each on its own clock
+// (HLS). Each picture
 // of these inputs shows its own number as its brightness (16 + 2 per picture, 25 fps), so the
 // output's first and last pictures tell where the range really starts and ends.
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8, false}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
                       tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}, tRangeCase{"clock_mpeg4_bframes.avi", 0.0, 3.8},
                       tRangeCase{"clock_divx_packed.avi", 1.2, 3.8}, tRangeCase{"clock_gst.wmv", 1.2, 3.8, false},
-                      tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}),
+                      tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}, tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8}),
     [](const auto& info) {
         std::string name = info.param.szFixture;
         for (char& ch : name)

@@ -1,0 +1,14 @@
+#pragma once
+// HLS media playlists on disk, as their own text says: whether they end, and whether their
+// segments' clocks break.
+
+#include <optional>
+#include <string>
+
+// The text of the media playlist at path with the end mark added, where it says none (a
+// recording stopped short, or still going); none for any other file.
+std::optional<std::string> EndedPlaylist(const std::string& path);
+
+// Whether the media playlist at path marks a break in its segments' clocks (a recording joined
+// from pieces, an advertisement put in): each piece's times start again.
+bool HasClockBreaks(const std::string& path);
