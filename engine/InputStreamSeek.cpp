@@ -1,6 +1,6 @@
 // Positioning an InputStream: coarse, accurate and synchronised seeks.
-#include "engine/InputStream.h"
 #include "engine/InputContainer.h"
+#include "engine/InputStream.h"
 #include "engine/LocalFile.h"
 #include "engine/MediaError.h"
 #include "engine/MediaExtent.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -26,19 +26,22 @@ IoOpen DefaultIoOpen()
     return open;
 }
 
-// A playlist on disk is all there is: read as one that has ended, from its first segment to its
-// last, rather than from near its end and then waited on for segments to come. The text with
-// the end mark goes to a file of its own, gone from its folder once open.
-int OpenPlaylistsAsEnded(AVFormatContext* pContext, AVIOContext** ppIo, const char* url, int iFlags,
-                         AVDictionary** ppOptions)
+// A playlist or a manifest on disk is all there is: read as that of a finished recording, from
+// its first segment to its last, rather than from near its end and then waited on for segments
+// to come. The text made so goes to a file of its own, gone from its folder once open.
+int OpenPlaylistsAsFinished(AVFormatContext* pContext, AVIOContext** ppIo, const char* url, int iFlags,
+                            AVDictionary** ppOptions)
 {
     const IoOpen open = DefaultIoOpen();
     constexpr char kScheme[] = "file:";
-    const std::optional<std::string> ended = (iFlags & AVIO_FLAG_WRITE) == 0 &&
-            std::strncmp(url, kScheme, sizeof kScheme - 1) == 0
-        ? EndedPlaylist(url + sizeof kScheme - 1)
-        : std::nullopt;
-    if (!ended)
+    std::optional<std::string> finished;
+    if ((iFlags & AVIO_FLAG_WRITE) == 0 && std::strncmp(url, kScheme, sizeof kScheme - 1) == 0) {
+        const std::string path = url + sizeof kScheme - 1;
+        finished = EndedPlaylist(path);
+        if (!finished)
+            finished = StaticManifest(path);
+    }
+    if (!finished)
         return open(pContext, ppIo, url, iFlags, ppOptions);
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
@@ -46,7 +49,7 @@ int OpenPlaylistsAsEnded(AVFormatContext* pContext, AVIOContext** ppIo, const ch
     const int fd = error ? -1 : mkstemp(temp.data());
     if (fd < 0)
         return open(pContext, ppIo, url, iFlags, ppOptions);
-    const bool bWritten = write(fd, ended->data(), ended->size()) == static_cast<ssize_t>(ended->size());
+    const bool bWritten = write(fd, finished->data(), finished->size()) == static_cast<ssize_t>(finished->size());
     close(fd);
     const int iResult = bWritten ? open(pContext, ppIo, (kScheme + temp).c_str(), iFlags, ppOptions) : -1;
     unlink(temp.c_str());
@@ -74,7 +77,7 @@ InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason)
     if (reason.empty() && !(pContext = avformat_alloc_context()))
         reason = std::strerror(ENOMEM);
     if (reason.empty()) {
-        pContext->io_open = OpenPlaylistsAsEnded;
+        pContext->io_open = OpenPlaylistsAsFinished;
         // The file: protocol takes the rest of the name as it is, colons included.
         const std::string url = std::string("file:") + path;
         AVDictionary* pOptions = nullptr;

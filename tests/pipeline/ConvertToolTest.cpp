@@ -434,19 +434,23 @@ TEST(ConvertTool, PicturesTimedFarPastTheEndPlayAtTheirRate)
     }
 }
 
-// A playlist on disk that never says it has ended (a recording stopped short) is all there is:
-// converted whole, from its first segment, where the library started three segments from its end
-// and then waited for more for a quarter of an hour. A range of it is as long as asked.
+// A playlist or manifest on disk that never says it has ended (a recording stopped short) is all
+// there is: converted whole, from its first segment, where the library started three segments
+// from the playlist's end and then waited for more for a quarter of an hour, or looked for the
+// manifest's segments of today without end. A range of it is as long as asked.
 TEST(ConvertTool, APlaylistThatNeverEndsIsReadAsItStands)
 {
-    const std::string output = OutputPath("hls_unended.3gp");
-    const CommandResult whole = RunTool({FixturePath("hls_unended.m3u8"), output}, 30);
-    ASSERT_EQ(whole.iExitCode, 0) << whole.output;
-    EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 4.0, 0.1);
-    const CommandResult range =
-        RunTool({"--overwrite", "--start", "2.5", "--end", "3.5", FixturePath("hls_unended.m3u8"), output}, 30);
-    ASSERT_EQ(range.iExitCode, 0) << range.output;
-    EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 1.0, 0.1);
+    for (const char* szInput : {"hls_unended.m3u8", "clock_dash_live.mpd"}) {
+        SCOPED_TRACE(szInput);
+        const std::string output = OutputPath(std::string(szInput) + ".3gp");
+        const CommandResult whole = RunTool({FixturePath(szInput), output}, 30);
+        ASSERT_EQ(whole.iExitCode, 0) << whole.output;
+        EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 4.0, 0.1);
+        const CommandResult range =
+            RunTool({"--overwrite", "--start", "2.5", "--end", "3.5", FixturePath(szInput), output}, 30);
+        ASSERT_EQ(range.iExitCode, 0) << range.output;
+        EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 1.0, 0.1);
+    }
 }
 
 // Inputs are local, regular files: a name is never an address, a FIFO is refused at once.
