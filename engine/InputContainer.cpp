@@ -19,7 +19,8 @@ InputContainer ContainerOf(const AVFormatContext& context)
         {"mov,mp4,m4a,3gp,3g2,mj2", InputContainer::QuickTime},
         {"mpegts", InputContainer::MpegStream},
         {"mpeg", InputContainer::MpegStream},
-        {"hls", InputContainer::Hls},
+        {"hls", InputContainer::Playlist},
+        {"dash", InputContainer::Playlist},
     };
     if (!context.iformat)
         return InputContainer::Other;

@@ -95,7 +95,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     AVFormatContext* pContext = m_pFormatContext.get();
     m_bTimesCounted = ContainerOf(*pContext) == InputContainer::Avi;
     m_Path = path;
-    if (ContainerOf(*pContext) == InputContainer::Hls) {
+    if (ContainerOf(*pContext) == InputContainer::Playlist) {
         m_bClockBreaks = HasClockBreaks(path);
         m_bReopenToSeek = m_bClockBreaks || IsLostBySeeking(path);
     }

@@ -182,7 +182,8 @@ private:
     bool SeekVideoToFirstByte();
     // The demuxer opened again, at the start of the file; false when it cannot be.
     bool ReopenAtStart();
-    // Whether a seek leaves the file's demuxer with nothing to read, tried on an opening of its own.
+    // Whether a seek fails or leaves the file's demuxer with nothing to read, where it read
+    // before; tried on an opening of its own.
     static bool IsLostBySeeking(const char* path);
     // After the demuxer moved: the sound decoded so far is gone, and it lines up from dPosition.
     void RestartAudioAt(double dPosition);
@@ -285,9 +286,11 @@ private:
     // mean bit rate where a track of varying rate is stored as if constant. Those wander around
     // the sound, which has no gaps there: it is laid end to end from the first frame's time.
     bool m_bTimesCounted = false;
-    // HLS of fragmented MP4 finds nothing after a seek (the library serves the segment sought
-    // without the setup the segments share), and where the segments' clocks break, the library
-    // finds the segment by the playlist and its pictures tell times of another clock: each seek
+    // Playlists whose seeks go wrong: HLS of fragmented MP4 finds nothing after a seek (the
+    // library serves the segment sought without the setup the segments share); GStreamer's DASH
+    // of MPEG-TS, whose manifest counts from 0 where its segments' clock stands at an hour, finds
+    // nothing at the media's times; and where an HLS playlist's clocks break, the library finds
+    // the segment by the playlist while its pictures tell times of another clock. Each seek
     // opens the file again and reads from its start, and decoding forward finds the time, the
     // clock's breaks followed over; forward moves decode on.
     bool m_bReopenToSeek = false;

@@ -2,9 +2,9 @@
 // only (MPEG-TS), a sound stream the demuxer cannot seek by (PCM in GStreamer's AVI), decoding
 // times only with B-frames (AVI), pictures on a clock of their own (GStreamer's ASF), a playlist of
 // fragmented MP4 that a seek loses its place in, a playlist of two pieces each on its own clock
-// (HLS). Each picture
-// of these inputs shows its own number as its brightness (16 + 2 per picture, 25 fps), so the
-// output's first and last pictures tell where the range really starts and ends.
+// (HLS), a manifest that counts from 0 where its segments' clock stands at an hour (GStreamer's
+// DASH). Each picture of these inputs shows its own number as its brightness (16 + 2 per picture,
+// 25 fps), so the output's first and last pictures tell where the range really starts and ends.
 
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ostream>
@@ -44,8 +45,10 @@ class RangeOnHardSeek : public ::testing::TestWithParam<tRangeCase> {};
 TEST_P(RangeOnHardSeek, StartsAndEndsAtItsOwnPictures)
 {
     const tRangeCase& c = GetParam();
+    std::string name = c.szFixture;
+    std::replace(name.begin(), name.end(), '/', '_'); // a fixture in a folder of its own
     const std::string output =
-        TempOutputDir() + "/hard_seek_" + std::to_string(int(c.dStart * 10)) + "_" + std::string(c.szFixture) + ".3gp";
+        TempOutputDir() + "/hard_seek_" + std::to_string(int(c.dStart * 10)) + "_" + name + ".3gp";
     const CommandResult r =
         RunCommand({"timeout", "60", TESSALY_CONVERT, "--overwrite", "--start", std::to_string(c.dStart), "--end",
                     std::to_string(c.dEnd), FixturePath(c.szFixture), output});
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8, false}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
                       tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}, tRangeCase{"clock_mpeg4_bframes.avi", 0.0, 3.8},
                       tRangeCase{"clock_divx_packed.avi", 1.2, 3.8}, tRangeCase{"clock_gst.wmv", 1.2, 3.8, false},
-                      tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}, tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8}),
+                      tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}, tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8},
+                      tRangeCase{"gst_dash/clock.mpd", 1.2, 3.0}),
     [](const auto& info) {
         std::string name = info.param.szFixture;
         for (char& ch : name)
