@@ -20,7 +20,7 @@ InputContainer ContainerOf(const AVFormatContext& context)
         {"mpegts", InputContainer::MpegStream},
         {"mpeg", InputContainer::MpegStream},
         {"hls", InputContainer::Playlist},
-        {"dash", InputContainer::Playlist},
+        {"dash", InputContainer::Manifest},
     };
     if (!context.iformat)
         return InputContainer::Other;

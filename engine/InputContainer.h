@@ -11,7 +11,8 @@ enum class InputContainer {
     Matroska, // Matroska and WebM: indexed by the picture's key frames; a length counted from 0
     QuickTime, // MOV, MP4, 3GP and their kin: a length counted from 0
     MpegStream, // MPEG program and transport streams: read packet by packet from any byte
-    Playlist, // HLS and DASH, segments listed in a playlist or manifest: a seek may lose its place in them
+    Playlist, // HLS: segments listed in a playlist, which a seek may lose its place in
+    Manifest, // DASH: segments listed in a manifest, whose times count from 0
 };
 
 InputContainer ContainerOf(const AVFormatContext& context);

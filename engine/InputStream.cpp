@@ -97,7 +97,11 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     m_Path = path;
     if (ContainerOf(*pContext) == InputContainer::Playlist) {
         m_bClockBreaks = HasClockBreaks(path);
-        m_bReopenToSeek = m_bClockBreaks || IsLostBySeeking(path);
+        m_bReopenToSeek = m_bClockBreaks || HasSharedSegmentSetup(path);
+    } else if (ContainerOf(*pContext) == InputContainer::Manifest) {
+        // The manifest's seeks go by its own times, from 0, not by the segments' clock.
+        constexpr int64_t kClockFromZero = AV_TIME_BASE;
+        m_bReopenToSeek = pContext->start_time != AV_NOPTS_VALUE && std::llabs(pContext->start_time) > kClockFromZero;
     }
 
     for (unsigned i = 0; i < pContext->nb_streams; ++i) {

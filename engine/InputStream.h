@@ -182,9 +182,6 @@ private:
     bool SeekVideoToFirstByte();
     // The demuxer opened again, at the start of the file; false when it cannot be.
     bool ReopenAtStart();
-    // Whether a seek fails or leaves the file's demuxer with nothing to read, where it read
-    // before; tried on an opening of its own.
-    static bool IsLostBySeeking(const char* path);
     // After the demuxer moved: the sound decoded so far is gone, and it lines up from dPosition.
     void RestartAudioAt(double dPosition);
     // After the demuxer moved: the video decoded so far is gone, and untimed pictures count

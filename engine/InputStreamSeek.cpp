@@ -96,21 +96,6 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
 }
 } // namespace
 
-bool InputStream::IsLostBySeeking(const char* path)
-{
-    // Opened as for reading (unprobed, the parsers meet the packets unprepared and complain).
-    InputFormatContextPtr pContext = OpenLocalInput(path);
-    PacketPtr pPacket(av_packet_alloc());
-    if (!pContext || !pPacket || avformat_find_stream_info(pContext.get(), nullptr) < 0 ||
-        av_read_frame(pContext.get(), pPacket.get()) < 0)
-        return false;
-    // To the start of the media, as seeks go by the media's times (a manifest's own times may
-    // count from 0 where the segments' clocks do not).
-    const int64_t iStart = pContext->start_time != AV_NOPTS_VALUE ? pContext->start_time : 0;
-    return av_seek_frame(pContext.get(), -1, iStart, AVSEEK_FLAG_BACKWARD) < 0 ||
-        av_read_frame(pContext.get(), pPacket.get()) < 0;
-}
-
 bool InputStream::ReopenAtStart()
 {
     InputFormatContextPtr pFresh = OpenLocalInput(m_Path.c_str());

@@ -54,7 +54,9 @@ std::optional<std::string> StaticManifest(const std::string& path)
     return std::regex_replace(std::regex_replace(*text, kDynamic, "type=\"static\""), kUpdatePeriod, "");
 }
 
-bool HasClockBreaks(const std::string& path)
+namespace {
+// Whether the media playlist at path has a line that is, or starts with, `tag`.
+bool HasTagLine(const std::string& path, const std::string& tag, bool bWholeLine)
 {
     const std::optional<std::string> text = MediaPlaylist(path);
     if (!text)
@@ -63,8 +65,19 @@ bool HasClockBreaks(const std::string& path)
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line == "#EXT-X-DISCONTINUITY")
+        if (bWholeLine ? line == tag : line.rfind(tag, 0) == 0)
             return true;
     }
     return false;
+}
+} // namespace
+
+bool HasSharedSegmentSetup(const std::string& path)
+{
+    return HasTagLine(path, "#EXT-X-MAP:", false);
+}
+
+bool HasClockBreaks(const std::string& path)
+{
+    return HasTagLine(path, "#EXT-X-DISCONTINUITY", true);
 }

@@ -13,6 +13,10 @@ std::optional<std::string> EndedPlaylist(const std::string& path);
 // one going on (a recording stopped short leaves it so); none for any other file.
 std::optional<std::string> StaticManifest(const std::string& path);
 
+// Whether the media playlist at path gives its segments a setup they share (#EXT-X-MAP: those of
+// fragmented MP4), which the library serves only with the first segment it reads.
+bool HasSharedSegmentSetup(const std::string& path);
+
 // Whether the media playlist at path marks a break in its segments' clocks (a recording joined
 // from pieces, an advertisement put in): each piece's times start again.
 bool HasClockBreaks(const std::string& path);
