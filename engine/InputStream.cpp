@@ -93,12 +93,13 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         MendLengthCountedFromZero(*m_pFormatContext, *scanned);
     m_StreamShifts = StreamShifts::Realign(*m_pFormatContext, scanned ? &*scanned : nullptr);
     AVFormatContext* pContext = m_pFormatContext.get();
-    m_bTimesCounted = ContainerOf(*pContext) == InputContainer::Avi;
+    const InputContainer eContainer = ContainerOf(*pContext);
+    m_bTimesCounted = eContainer == InputContainer::Avi;
     m_Path = path;
-    if (ContainerOf(*pContext) == InputContainer::Playlist) {
+    if (eContainer == InputContainer::Playlist) {
         m_bClockBreaks = HasClockBreaks(path);
         m_bReopenToSeek = m_bClockBreaks || HasSharedSegmentSetup(path);
-    } else if (ContainerOf(*pContext) == InputContainer::Manifest) {
+    } else if (eContainer == InputContainer::Manifest) {
         // The manifest's seeks go by its own times, from 0, not by the segments' clock.
         constexpr int64_t kClockFromZero = AV_TIME_BASE;
         m_bReopenToSeek = pContext->start_time != AV_NOPTS_VALUE && std::llabs(pContext->start_time) > kClockFromZero;
