@@ -99,6 +99,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (eContainer == InputContainer::Playlist) {
         m_bClockBreaks = HasClockBreaks(path);
         m_bReopenToSeek = m_bClockBreaks || HasSharedSegmentSetup(path);
+        const std::optional<PlaylistSegments> segments =
+            m_bReopenToSeek && !m_bClockBreaks ? PlaylistSegments::Read(path) : std::nullopt;
+        if (segments)
+            m_SegmentStarts = segments->Starts();
     } else if (eContainer == InputContainer::Manifest) {
         // The manifest's seeks go by its own times, from 0, not by the segments' clock.
         constexpr int64_t kClockFromZero = AV_TIME_BASE;

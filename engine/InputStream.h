@@ -180,8 +180,17 @@ private:
     // container says the sound runs past it, while the sound started before.
     bool IsAudioLandingLate(double time) const;
     bool SeekVideoToFirstByte();
-    // The demuxer opened again, at the start of the file; false when it cannot be.
-    bool ReopenAtStart();
+    // The demuxer opened again, at the start of the file or of segment iSegment of a playlist;
+    // false when it cannot be.
+    bool ReopenAt(size_t iSegment);
+    // The demuxer opened again at the last segment where the streams wanted start not after
+    // the time (by its own packets: a playlist's durations may be rounded); its start.
+    std::optional<double> ReopenNotAfter(double time, bool skipAudio, bool skipVideo);
+    // The latest of the times of the streams' first packets read next; none where one of the
+    // streams wanted gives none.
+    std::optional<double> FirstPacketsTime(bool skipAudio, bool skipVideo);
+    // The playlist segment the time is in; 0 where segments are not told.
+    size_t SegmentAt(double time) const;
     // After the demuxer moved: the sound decoded so far is gone, and it lines up from dPosition.
     void RestartAudioAt(double dPosition);
     // After the demuxer moved: the video decoded so far is gone, and untimed pictures count
@@ -292,6 +301,10 @@ private:
     // clock's breaks followed over; forward moves decode on.
     bool m_bReopenToSeek = false;
     bool m_bClockBreaks = false; // an HLS playlist that marks breaks in its segments' clocks
+    // Where an HLS playlist's segments start, from its start, where a seek opens it at the one
+    // the time is in (their packets tell times on one clock); empty where a seek reads it from
+    // its start.
+    std::vector<double> m_SegmentStarts;
     std::string m_Path;
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;

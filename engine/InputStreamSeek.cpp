@@ -96,9 +96,9 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
 }
 } // namespace
 
-bool InputStream::ReopenAtStart()
+bool InputStream::ReopenAt(size_t iSegment)
 {
-    InputFormatContextPtr pFresh = OpenLocalInput(m_Path.c_str());
+    InputFormatContextPtr pFresh = OpenLocalInput(m_Path.c_str(), nullptr, iSegment);
     if (!pFresh || avformat_find_stream_info(pFresh.get(), nullptr) < 0 ||
         pFresh->nb_streams != m_pFormatContext->nb_streams)
         return false;
@@ -111,16 +111,64 @@ bool InputStream::ReopenAtStart()
     return true;
 }
 
+size_t InputStream::SegmentAt(double time) const
+{
+    const auto after = std::upper_bound(m_SegmentStarts.begin(), m_SegmentStarts.end(), time - GetStartTime());
+    return after == m_SegmentStarts.begin() ? 0 : static_cast<size_t>(after - m_SegmentStarts.begin() - 1);
+}
+
+std::optional<double> InputStream::FirstPacketsTime(bool skipAudio, bool skipVideo)
+{
+    bool bAudioSeen = skipAudio || !IsAudioPresent();
+    bool bVideoSeen = skipVideo || !IsVideoPresent();
+    double dLatest = -std::numeric_limits<double>::infinity();
+    // A segment has its first packet of each stream well within this many.
+    constexpr int kPacketsToLook = 1000;
+    const PacketPtr pPacket(av_packet_alloc());
+    for (int i = 0; pPacket && i < kPacketsToLook && !(bAudioSeen && bVideoSeen); ++i) {
+        if (av_read_frame(m_pFormatContext.get(), pPacket.get()) < 0)
+            break;
+        const int iStream = pPacket->stream_index;
+        const int64_t iStamp = pPacket->pts != AV_NOPTS_VALUE ? pPacket->pts : pPacket->dts;
+        av_packet_unref(pPacket.get());
+        bool& bSeen = iStream == m_iAudioStream ? bAudioSeen : bVideoSeen;
+        if ((iStream != m_iAudioStream && iStream != m_iVideoStream) || bSeen || iStamp == AV_NOPTS_VALUE)
+            continue;
+        dLatest = std::max(dLatest, StreamTime(iStream, iStamp));
+        bSeen = true;
+    }
+    return bAudioSeen && bVideoSeen ? std::optional<double>(dLatest) : std::nullopt;
+}
+
+std::optional<double> InputStream::ReopenNotAfter(double time, bool skipAudio, bool skipVideo)
+{
+    for (size_t iSegment = SegmentAt(time); iSegment > 0;) {
+        // Looked at, then opened again to be read from the segment's first packet.
+        if (!ReopenAt(iSegment))
+            return std::nullopt;
+        const double dStart = GetStartTime() + m_SegmentStarts[iSegment];
+        const std::optional<double> first = FirstPacketsTime(skipAudio, skipVideo);
+        if (first && *first <= time)
+            return ReopenAt(iSegment) ? std::optional<double>(dStart) : std::nullopt;
+        // The playlist's durations ran ahead of the packets' times by so much by here.
+        const double dAhead = first ? std::max(*first - dStart, 0.0) : 0.0;
+        iSegment = std::min(iSegment - 1, SegmentAt(time - dAhead));
+    }
+    return ReopenAt(0) ? std::optional<double>(GetStartTime()) : std::nullopt;
+}
+
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
 {
-    // Opened again, the file is read from its start: decoding forward finds the time.
+    // Opened again, the file is read from its start, or from the segment of a playlist the
+    // time is in: decoding forward finds the time.
     if (m_bReopenToSeek) {
-        if (!ReopenAtStart())
+        const std::optional<double> start = ReopenNotAfter(time, skipAudio, skipVideo);
+        if (!start)
             return false;
         if (IsAudioPresent() && !skipAudio)
-            RestartAudioAt(GetStartTime());
+            RestartAudioAt(*start);
         if (IsVideoPresent() && !skipVideo)
-            RestartVideoAt(GetStartTime());
+            RestartVideoAt(*start);
         RestartReading();
         return true;
     }
@@ -393,7 +441,10 @@ bool InputStream::SeekVideoNotAfter(double time)
 
 bool InputStream::MoveVideoAccurate(double time, FramePtr shown)
 {
-    if (!shown || !IsVideoPresent() || time < m_dVideoPosition || (!m_bReopenToSeek && IsKeyFrameBefore(time)))
+    // A playlist read from a segment on is opened there where the time lies beyond the next one.
+    const bool bSeekFaster =
+        m_bReopenToSeek ? SegmentAt(time) > SegmentAt(m_dVideoPosition) + 1 : IsKeyFrameBefore(time);
+    if (!shown || !IsVideoPresent() || time < m_dVideoPosition || bSeekFaster)
         return SeekAccurate(time);
     // The picture on screen so far competes with those after it, as after a seek.
     m_VideoFrames.PutFront(std::move(shown));

@@ -26,6 +26,28 @@ IoOpen DefaultIoOpen()
     return open;
 }
 
+constexpr char kScheme[] = "file:";
+
+// The input's playlist read from a later segment on (while it is being opened).
+struct FirstSegment {
+    std::string url;
+    size_t iIndex = 0;
+};
+
+// The text the playlist or manifest at url is read as, where it is one to be read otherwise.
+std::optional<std::string> PlaylistAsRead(const AVFormatContext& context, const char* url)
+{
+    const std::string path = url + sizeof kScheme - 1;
+    const auto* pFirst = static_cast<const FirstSegment*>(context.opaque);
+    if (pFirst && pFirst->url == url) {
+        const std::optional<PlaylistSegments> segments = PlaylistSegments::Read(path);
+        if (segments && pFirst->iIndex < segments->Starts().size())
+            return segments->From(pFirst->iIndex);
+    }
+    std::optional<std::string> text = EndedPlaylist(path);
+    return text ? text : StaticManifest(path);
+}
+
 // A playlist or a manifest on disk is all there is: read as that of a finished recording, from
 // its first segment to its last, rather than from near its end and then waited on for segments
 // to come. The text made so goes to a file of its own, gone from its folder once open.
@@ -33,14 +55,9 @@ int OpenPlaylistsAsFinished(AVFormatContext* pContext, AVIOContext** ppIo, const
                             AVDictionary** ppOptions)
 {
     const IoOpen open = DefaultIoOpen();
-    constexpr char kScheme[] = "file:";
     std::optional<std::string> finished;
-    if ((iFlags & AVIO_FLAG_WRITE) == 0 && std::strncmp(url, kScheme, sizeof kScheme - 1) == 0) {
-        const std::string path = url + sizeof kScheme - 1;
-        finished = EndedPlaylist(path);
-        if (!finished)
-            finished = StaticManifest(path);
-    }
+    if ((iFlags & AVIO_FLAG_WRITE) == 0 && std::strncmp(url, kScheme, sizeof kScheme - 1) == 0)
+        finished = PlaylistAsRead(*pContext, url);
     if (!finished)
         return open(pContext, ppIo, url, iFlags, ppOptions);
     std::error_code error;
@@ -70,7 +87,7 @@ std::string Refusal(const char* path)
 }
 } // namespace
 
-InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason)
+InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason, size_t iFirstSegment)
 {
     std::string reason = Refusal(path);
     AVFormatContext* pContext = nullptr;
@@ -79,11 +96,15 @@ InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason)
     if (reason.empty()) {
         pContext->io_open = OpenPlaylistsAsFinished;
         // The file: protocol takes the rest of the name as it is, colons included.
-        const std::string url = std::string("file:") + path;
+        const FirstSegment first{std::string(kScheme) + path, iFirstSegment};
+        pContext->opaque = iFirstSegment > 0 ? const_cast<FirstSegment*>(&first) : nullptr;
         AVDictionary* pOptions = nullptr;
         av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
-        const int iResult = avformat_open_input(&pContext, url.c_str(), nullptr, &pOptions);
+        const int iResult = avformat_open_input(&pContext, first.url.c_str(), nullptr, &pOptions);
         av_dict_free(&pOptions);
+        // The playlist has been read by now; later openings are of its segments.
+        if (pContext)
+            pContext->opaque = nullptr;
         if (iResult < 0)
             reason = AVErrorText(iResult);
     }

@@ -1,5 +1,6 @@
 #include "engine/LocalPlaylist.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -52,6 +53,102 @@ std::optional<std::string> StaticManifest(const std::string& path)
     if (!text || text->find("<MPD") == std::string::npos || !std::regex_search(*text, kDynamic))
         return std::nullopt;
     return std::regex_replace(std::regex_replace(*text, kDynamic, "type=\"static\""), kUpdatePeriod, "");
+}
+
+namespace {
+bool StartsWith(const std::string& line, const char* szTag)
+{
+    return line.rfind(szTag, 0) == 0;
+}
+
+// Tags that tell of the segment after them alone.
+bool IsSegmentTag(const std::string& line)
+{
+    for (const char* szTag : {"#EXTINF:", "#EXT-X-BYTERANGE:", "#EXT-X-DISCONTINUITY",
+                              "#EXT-X-PROGRAM-DATE-TIME:", "#EXT-X-GAP", "#EXT-X-BITRATE:", "#EXT-X-DATERANGE:"}) {
+        if (StartsWith(line, szTag))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+std::optional<PlaylistSegments> PlaylistSegments::Read(const std::string& path)
+{
+    const std::optional<std::string> text = MediaPlaylist(path);
+    if (!text)
+        return std::nullopt;
+    constexpr char kNumber[] = "#EXT-X-MEDIA-SEQUENCE:";
+    PlaylistSegments segments;
+    std::vector<std::string> lines;
+    std::string map, key;
+    double dStart = 0.0, dDuration = 0.0;
+    long long iRangeEnd = 0;
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line == "#EXT-X-ENDLIST")
+            continue;
+        const bool bSetup = StartsWith(line, "#EXT-X-MAP:") || StartsWith(line, "#EXT-X-KEY:");
+        if (segments.m_Segments.empty() && lines.empty() && line.front() == '#' && !bSetup && !IsSegmentTag(line)) {
+            if (StartsWith(line, kNumber))
+                segments.m_iFirstNumber = std::atoll(line.c_str() + sizeof kNumber - 1);
+            else
+                segments.m_Header.push_back(line);
+            continue;
+        }
+        if (StartsWith(line, "#EXT-X-MAP:"))
+            map = line;
+        else if (StartsWith(line, "#EXT-X-KEY:"))
+            key = line;
+        else if (StartsWith(line, "#EXTINF:"))
+            dDuration = std::atof(line.c_str() + 8);
+        else if (StartsWith(line, "#EXT-X-BYTERANGE:")) {
+            // A range without its offset goes on from the end of the one before.
+            char* pEnd = nullptr;
+            const long long iLength = std::strtoll(line.c_str() + 17, &pEnd, 10);
+            const long long iOffset = *pEnd == '@' ? std::atoll(pEnd + 1) : iRangeEnd;
+            iRangeEnd = iOffset + iLength;
+            line = "#EXT-X-BYTERANGE:" + std::to_string(iLength) + "@" + std::to_string(iOffset);
+        }
+        lines.push_back(line);
+        if (line.front() == '#')
+            continue;
+        segments.m_Segments.push_back(std::move(lines));
+        segments.m_Starts.push_back(dStart);
+        dStart += dDuration;
+        dDuration = 0.0;
+        lines.clear();
+        segments.m_InForce.emplace_back();
+        for (const std::string* pSetup : {&map, &key}) {
+            if (!pSetup->empty())
+                segments.m_InForce.back().push_back(*pSetup);
+        }
+    }
+    // Each segment starts with the setup in force after the one before.
+    segments.m_InForce.insert(segments.m_InForce.begin(), std::vector<std::string>());
+    segments.m_InForce.pop_back();
+    return segments;
+}
+
+std::string PlaylistSegments::From(size_t iFirst) const
+{
+    std::string text;
+    const auto add = [&text](const std::string& line) { text += line + "\n"; };
+    for (const std::string& line : m_Header)
+        add(line);
+    add("#EXT-X-MEDIA-SEQUENCE:" + std::to_string(m_iFirstNumber + static_cast<long long>(iFirst)));
+    if (iFirst < m_Segments.size()) {
+        for (const std::string& line : m_InForce[iFirst])
+            add(line);
+    }
+    for (size_t i = iFirst; i < m_Segments.size(); ++i) {
+        for (const std::string& line : m_Segments[i])
+            add(line);
+    }
+    add("#EXT-X-ENDLIST");
+    return text;
 }
 
 namespace {

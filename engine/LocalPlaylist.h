@@ -2,8 +2,10 @@
 // HLS playlists and DASH manifests on disk, as their own text says: whether they end, and
 // whether their segments' clocks break.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The text of the media playlist at path with the end mark added, where it says none (a
 // recording stopped short, or still going); none for any other file.
@@ -12,6 +14,30 @@ std::optional<std::string> EndedPlaylist(const std::string& path);
 // The text of the DASH manifest at path made that of a finished recording, where it is that of
 // one going on (a recording stopped short leaves it so); none for any other file.
 std::optional<std::string> StaticManifest(const std::string& path);
+
+// The segments of a media playlist in their turn, as its text lists them: where each starts, and
+// the playlist read from any of them on.
+class PlaylistSegments {
+public:
+    // None for any file but a media playlist.
+    static std::optional<PlaylistSegments> Read(const std::string& path);
+
+    // Seconds from the playlist's start at which each segment starts, by the playlist's own
+    // durations.
+    const std::vector<double>& Starts() const { return m_Starts; }
+    // The playlist from segment iFirst on, ended: the setup and key that segment is read with
+    // come along, byte ranges are told in full, and the segments are numbered as before.
+    std::string From(size_t iFirst) const;
+
+private:
+    std::vector<std::string> m_Header;
+    // Each segment's own lines, its address last.
+    std::vector<std::vector<std::string>> m_Segments;
+    // The #EXT-X-MAP and #EXT-X-KEY lines in force at each segment's start.
+    std::vector<std::vector<std::string>> m_InForce;
+    std::vector<double> m_Starts;
+    long long m_iFirstNumber = 0;
+};
 
 // Whether the media playlist at path gives its segments a setup they share (#EXT-X-MAP: those of
 // fragmented MP4), which the library serves only with the first segment it reads.

@@ -4,10 +4,12 @@
 #include "tests/pipeline/ToolRuns.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/StreamOracle.h"
 #include "tests/support/TestClip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -450,6 +452,29 @@ TEST(ConvertTool, APlaylistThatNeverEndsIsReadAsItStands)
             RunTool({"--overwrite", "--start", "2.5", "--end", "3.5", FixturePath(szInput), output}, 30);
         ASSERT_EQ(range.iExitCode, 0) << range.output;
         EXPECT_NEAR(MeasureStream(output, "v:0").dDuration, 1.0, 0.1);
+    }
+}
+
+// A range of an HLS playlist of fragmented MP4 is read from the segment its start lies in, also
+// where the playlist tells the segments' durations unevenly and so names one that starts too
+// late: the sound (a tone throughout) is there from the range's first moment.
+TEST(ConvertTool, ARangeOfAPlaylistHasItsSoundFromItsStart)
+{
+    for (const char* szInput : {"clock_hls_fmp4.m3u8", "clock_hls_fmp4_told_unevenly.m3u8"}) {
+        SCOPED_TRACE(szInput);
+        const std::string output = OutputPath(std::string(szInput) + ".3gp");
+        const CommandResult r = RunTool({"--start", "1.5", "--end", "3.5", FixturePath(szInput), output}, 30);
+        ASSERT_EQ(r.iExitCode, 0) << r.output;
+        const int iAudio = LastStreamIndex(output, "audio");
+        ASSERT_GE(iAudio, 0);
+        const std::vector<int16_t> samples = DecodedMonoSamples(output, iAudio);
+        // The tone's first 100 ms at the output's 8 kHz, past the encoder's own start.
+        ASSERT_GT(samples.size(), 1200u);
+        int iPeak = 0;
+        for (size_t i = 400; i < 1200; ++i)
+            iPeak = std::max(iPeak, std::abs(int(samples[i])));
+        EXPECT_GT(iPeak, 1000);
+        EXPECT_NEAR(MeasureStream(output, "a:0").dDuration, 2.0, 0.1);
     }
 }
 
