@@ -99,10 +99,9 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     if (eContainer == InputContainer::Playlist) {
         m_bClockBreaks = HasClockBreaks(path);
         m_bReopenToSeek = m_bClockBreaks || HasSharedSegmentSetup(path);
-        const std::optional<PlaylistSegments> segments =
-            m_bReopenToSeek && !m_bClockBreaks ? PlaylistSegments::Read(path) : std::nullopt;
-        if (segments)
-            m_SegmentStarts = segments->Starts();
+        m_bSeekToSegment = m_bReopenToSeek && !m_bClockBreaks;
+        if (m_bSeekToSegment)
+            m_Segments = PlaylistSegments::Read(path);
     } else if (eContainer == InputContainer::Manifest) {
         // The manifest's seeks go by its own times, from 0, not by the segments' clock.
         constexpr int64_t kClockFromZero = AV_TIME_BASE;

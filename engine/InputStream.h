@@ -11,6 +11,7 @@
 #include "engine/DecodedAudioConverter.h"
 #include "engine/DisposablePictures.h"
 #include "engine/FFmpegPtr.h"
+#include "engine/LocalPlaylist.h"
 #include "engine/MediaInfo.h"
 #include "engine/StreamDecoder.h"
 #include "engine/StreamShifts.h"
@@ -23,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+struct PlaylistStart;
 
 class InputStream {
 public:
@@ -180,16 +183,17 @@ private:
     // container says the sound runs past it, while the sound started before.
     bool IsAudioLandingLate(double time) const;
     bool SeekVideoToFirstByte();
-    // The demuxer opened again, at the start of the file or of segment iSegment of a playlist;
-    // false when it cannot be.
-    bool ReopenAt(size_t iSegment);
-    // The demuxer opened again at the last segment where the streams wanted start not after
-    // the time (by its own packets: a playlist's durations may be rounded); its start.
-    std::optional<double> ReopenNotAfter(double time, bool skipAudio, bool skipVideo);
+    // The demuxer opened again, at the start of the file or where *pStart says; false when it
+    // cannot be.
+    bool ReopenAt(PlaylistStart* pStart);
+    // The demuxer opened again at the start of the file, or of the last of a playlist's segments
+    // where the streams wanted start not after the time (by their own packets: a playlist's
+    // durations may be rounded).
+    bool ReopenNotAfter(double time, bool skipAudio, bool skipVideo);
     // The latest of the times of the streams' first packets read next; none where one of the
     // streams wanted gives none.
     std::optional<double> FirstPacketsTime(bool skipAudio, bool skipVideo);
-    // The playlist segment the time is in; 0 where segments are not told.
+    // The segment of the playlist the time is in; 0 where segments are not told.
     size_t SegmentAt(double time) const;
     // After the demuxer moved: the sound decoded so far is gone, and it lines up from dPosition.
     void RestartAudioAt(double dPosition);
@@ -301,10 +305,11 @@ private:
     // clock's breaks followed over; forward moves decode on.
     bool m_bReopenToSeek = false;
     bool m_bClockBreaks = false; // an HLS playlist that marks breaks in its segments' clocks
-    // Where an HLS playlist's segments start, from its start, where a seek opens it at the one
-    // the time is in (their packets tell times on one clock); empty where a seek reads it from
-    // its start.
-    std::vector<double> m_SegmentStarts;
+    // An HLS playlist whose segments tell times on one clock: a seek opens it at the segment
+    // the time is in (at those of each of a master playlist's own).
+    bool m_bSeekToSegment = false;
+    // The segments of a media playlist: a move forward past the next one seeks.
+    std::optional<PlaylistSegments> m_Segments;
     std::string m_Path;
     // Their real times, measured at the first seek (nothing where they are right).
     std::optional<CountedAudioClock> m_CountedAudioClock;

@@ -96,9 +96,9 @@ SeekLanding SeekStream(AVFormatContext* pContext, int iStream, double dTime, con
 }
 } // namespace
 
-bool InputStream::ReopenAt(size_t iSegment)
+bool InputStream::ReopenAt(PlaylistStart* pStart)
 {
-    InputFormatContextPtr pFresh = OpenLocalInput(m_Path.c_str(), nullptr, iSegment);
+    InputFormatContextPtr pFresh = OpenLocalInput(m_Path.c_str(), nullptr, pStart);
     if (!pFresh || avformat_find_stream_info(pFresh.get(), nullptr) < 0 ||
         pFresh->nb_streams != m_pFormatContext->nb_streams)
         return false;
@@ -113,8 +113,7 @@ bool InputStream::ReopenAt(size_t iSegment)
 
 size_t InputStream::SegmentAt(double time) const
 {
-    const auto after = std::upper_bound(m_SegmentStarts.begin(), m_SegmentStarts.end(), time - GetStartTime());
-    return after == m_SegmentStarts.begin() ? 0 : static_cast<size_t>(after - m_SegmentStarts.begin() - 1);
+    return m_Segments ? m_Segments->IndexAt(time - GetStartTime()) : 0;
 }
 
 std::optional<double> InputStream::FirstPacketsTime(bool skipAudio, bool skipVideo)
@@ -140,21 +139,25 @@ std::optional<double> InputStream::FirstPacketsTime(bool skipAudio, bool skipVid
     return bAudioSeen && bVideoSeen ? std::optional<double>(dLatest) : std::nullopt;
 }
 
-std::optional<double> InputStream::ReopenNotAfter(double time, bool skipAudio, bool skipVideo)
+bool InputStream::ReopenNotAfter(double time, bool skipAudio, bool skipVideo)
 {
-    for (size_t iSegment = SegmentAt(time); iSegment > 0;) {
+    // Where the playlist said the segment starts the packets may start later: a few tries back.
+    constexpr int kTries = 8;
+    PlaylistStart start{time - GetStartTime()};
+    for (int i = 0; m_bSeekToSegment && i < kTries && start.dFrom > 0.0; ++i) {
         // Looked at, then opened again to be read from the segment's first packet.
-        if (!ReopenAt(iSegment))
-            return std::nullopt;
-        const double dStart = GetStartTime() + m_SegmentStarts[iSegment];
+        if (!ReopenAt(&start))
+            return false;
+        if (start.dCutAt <= 0.0)
+            return true;
         const std::optional<double> first = FirstPacketsTime(skipAudio, skipVideo);
         if (first && *first <= time)
-            return ReopenAt(iSegment) ? std::optional<double>(dStart) : std::nullopt;
-        // The playlist's durations ran ahead of the packets' times by so much by here.
-        const double dAhead = first ? std::max(*first - dStart, 0.0) : 0.0;
-        iSegment = std::min(iSegment - 1, SegmentAt(time - dAhead));
+            return ReopenAt(&start);
+        // Before the segment, and back by as much as its packets came after the time.
+        constexpr double kBefore = 1e-3;
+        start.dFrom = std::min(start.dCutAt - kBefore, start.dFrom - (first ? *first - time : 0.0));
     }
-    return ReopenAt(0) ? std::optional<double>(GetStartTime()) : std::nullopt;
+    return ReopenAt(nullptr);
 }
 
 bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
@@ -162,13 +165,12 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
     // Opened again, the file is read from its start, or from the segment of a playlist the
     // time is in: decoding forward finds the time.
     if (m_bReopenToSeek) {
-        const std::optional<double> start = ReopenNotAfter(time, skipAudio, skipVideo);
-        if (!start)
+        if (!ReopenNotAfter(time, skipAudio, skipVideo))
             return false;
         if (IsAudioPresent() && !skipAudio)
-            RestartAudioAt(*start);
+            RestartAudioAt(m_bSeekToSegment ? time : GetStartTime());
         if (IsVideoPresent() && !skipVideo)
-            RestartVideoAt(*start);
+            RestartVideoAt(m_bSeekToSegment ? time : GetStartTime());
         RestartReading();
         return true;
     }

@@ -3,9 +3,12 @@
 #include "engine/LocalPlaylist.h"
 #include "engine/MediaError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -28,21 +31,17 @@ IoOpen DefaultIoOpen()
 
 constexpr char kScheme[] = "file:";
 
-// The input's playlist read from a later segment on (while it is being opened).
-struct FirstSegment {
-    std::string url;
-    size_t iIndex = 0;
-};
-
 // The text the playlist or manifest at url is read as, where it is one to be read otherwise.
 std::optional<std::string> PlaylistAsRead(const AVFormatContext& context, const char* url)
 {
     const std::string path = url + sizeof kScheme - 1;
-    const auto* pFirst = static_cast<const FirstSegment*>(context.opaque);
-    if (pFirst && pFirst->url == url) {
-        const std::optional<PlaylistSegments> segments = PlaylistSegments::Read(path);
-        if (segments && pFirst->iIndex < segments->Starts().size())
-            return segments->From(pFirst->iIndex);
+    auto* pStart = static_cast<PlaylistStart*>(context.opaque);
+    const std::optional<PlaylistSegments> segments = pStart ? PlaylistSegments::Read(path) : std::nullopt;
+    if (segments) {
+        const size_t iFirst = segments->IndexAt(pStart->dFrom);
+        pStart->dCutAt = std::min(pStart->dCutAt, segments->Starts().empty() ? 0.0 : segments->Starts()[iFirst]);
+        if (iFirst > 0)
+            return segments->From(iFirst);
     }
     std::optional<std::string> text = EndedPlaylist(path);
     return text ? text : StaticManifest(path);
@@ -87,7 +86,7 @@ std::string Refusal(const char* path)
 }
 } // namespace
 
-InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason, size_t iFirstSegment)
+InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason, PlaylistStart* pStart)
 {
     std::string reason = Refusal(path);
     AVFormatContext* pContext = nullptr;
@@ -96,15 +95,19 @@ InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason, siz
     if (reason.empty()) {
         pContext->io_open = OpenPlaylistsAsFinished;
         // The file: protocol takes the rest of the name as it is, colons included.
-        const FirstSegment first{std::string(kScheme) + path, iFirstSegment};
-        pContext->opaque = iFirstSegment > 0 ? const_cast<FirstSegment*>(&first) : nullptr;
+        const std::string url = std::string(kScheme) + path;
+        if (pStart)
+            pStart->dCutAt = std::numeric_limits<double>::infinity();
+        pContext->opaque = pStart;
         AVDictionary* pOptions = nullptr;
         av_dict_set(&pOptions, "protocol_whitelist", "file", 0);
-        const int iResult = avformat_open_input(&pContext, first.url.c_str(), nullptr, &pOptions);
+        const int iResult = avformat_open_input(&pContext, url.c_str(), nullptr, &pOptions);
         av_dict_free(&pOptions);
-        // The playlist has been read by now; later openings are of its segments.
+        // The playlists have been read by now; later openings are of their segments.
         if (pContext)
             pContext->opaque = nullptr;
+        if (pStart && std::isinf(pStart->dCutAt))
+            pStart->dCutAt = 0.0;
         if (iResult < 0)
             reason = AVErrorText(iResult);
     }

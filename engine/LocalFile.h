@@ -4,10 +4,17 @@
 
 #include "engine/FFmpegPtr.h"
 
-#include <cstddef>
 #include <string>
 
+// Where an HLS playlist is to be read from: each of its media playlists from the segment a time
+// lies in.
+struct PlaylistStart {
+    double dFrom = 0.0; // seconds from the playlist's start
+    // Once open, the earliest start of the segments read from; 0 where one is read from its start.
+    double dCutAt = 0.0;
+};
+
 // The opened input, or null when path is no regular file (a link to one is fine) or FFmpeg
-// cannot open it; *pReason (when given) then says why. A media playlist is read from its segment
-// iFirstSegment on.
-InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason = nullptr, size_t iFirstSegment = 0);
+// cannot open it; *pReason (when given) then says why. A playlist is read from *pStart (when
+// given).
+InputFormatContextPtr OpenLocalInput(const char* path, std::string* pReason = nullptr, PlaylistStart* pStart = nullptr);

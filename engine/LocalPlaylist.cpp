@@ -1,6 +1,8 @@
 #include "engine/LocalPlaylist.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -23,14 +25,66 @@ std::optional<std::string> TextStartingWith(const std::string& path, const std::
     return text;
 }
 
+bool StartsWith(const std::string& line, const char* szTag)
+{
+    return line.rfind(szTag, 0) == 0;
+}
+
+// The lines of text, without their ends.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool IsMasterPlaylist(const std::string& text)
+{
+    return text.find("#EXT-X-STREAM-INF") != std::string::npos;
+}
+
 // The text of the media playlist at path; none for any other file, and for a master playlist,
 // whose own playlists are read each on its own.
 std::optional<std::string> MediaPlaylist(const std::string& path)
 {
     std::optional<std::string> text = TextStartingWith(path, "#EXTM3U");
-    if (!text || text->find("#EXT-X-STREAM-INF") != std::string::npos)
+    if (!text || IsMasterPlaylist(*text))
         return std::nullopt;
     return text;
+}
+
+// The media playlists the playlist at path is read by: itself, or those of a master playlist
+// that lie on disk (its variants and renditions).
+std::vector<std::string> MediaPlaylistsOf(const std::string& path)
+{
+    const std::optional<std::string> text = TextStartingWith(path, "#EXTM3U");
+    if (!text)
+        return {};
+    if (!IsMasterPlaylist(*text))
+        return {path};
+    static const std::regex kUri(R"re(\bURI\s*=\s*"([^"]*)")re");
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::vector<std::string> paths;
+    bool bVariantNext = false;
+    for (const std::string& line : LinesOf(*text)) {
+        const bool bAddress = !line.empty() && line.front() != '#';
+        std::smatch match;
+        std::string uri;
+        if (bAddress && bVariantNext)
+            uri = line;
+        else if (StartsWith(line, "#EXT-X-MEDIA:") && std::regex_search(line, match, kUri))
+            uri = match[1];
+        bVariantNext = StartsWith(line, "#EXT-X-STREAM-INF:") || (bVariantNext && !bAddress);
+        // Only local files are read.
+        if (!uri.empty() && uri.find(':') == std::string::npos)
+            paths.push_back((uri.front() == '/' ? std::filesystem::path(uri) : folder / uri).string());
+    }
+    return paths;
 }
 } // namespace
 
@@ -56,11 +110,6 @@ std::optional<std::string> StaticManifest(const std::string& path)
 }
 
 namespace {
-bool StartsWith(const std::string& line, const char* szTag)
-{
-    return line.rfind(szTag, 0) == 0;
-}
-
 // Tags that tell of the segment after them alone.
 bool IsSegmentTag(const std::string& line)
 {
@@ -84,10 +133,7 @@ std::optional<PlaylistSegments> PlaylistSegments::Read(const std::string& path)
     std::string map, key;
     double dStart = 0.0, dDuration = 0.0;
     long long iRangeEnd = 0;
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (std::string& line : LinesOf(*text)) {
         if (line.empty() || line == "#EXT-X-ENDLIST")
             continue;
         const bool bSetup = StartsWith(line, "#EXT-X-MAP:") || StartsWith(line, "#EXT-X-KEY:");
@@ -132,6 +178,12 @@ std::optional<PlaylistSegments> PlaylistSegments::Read(const std::string& path)
     return segments;
 }
 
+size_t PlaylistSegments::IndexAt(double dSeconds) const
+{
+    const auto after = std::upper_bound(m_Starts.begin(), m_Starts.end(), dSeconds);
+    return after == m_Starts.begin() ? 0 : static_cast<size_t>(after - m_Starts.begin() - 1);
+}
+
 std::string PlaylistSegments::From(size_t iFirst) const
 {
     std::string text;
@@ -152,18 +204,16 @@ std::string PlaylistSegments::From(size_t iFirst) const
 }
 
 namespace {
-// Whether the media playlist at path has a line that is, or starts with, `tag`.
+// Whether a media playlist the playlist at path is read by has a line that is, or starts with,
+// `tag`.
 bool HasTagLine(const std::string& path, const std::string& tag, bool bWholeLine)
 {
-    const std::optional<std::string> text = MediaPlaylist(path);
-    if (!text)
-        return false;
-    std::istringstream lines(*text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (bWholeLine ? line == tag : line.rfind(tag, 0) == 0)
-            return true;
+    for (const std::string& media : MediaPlaylistsOf(path)) {
+        const std::optional<std::string> text = MediaPlaylist(media);
+        for (const std::string& line : text ? LinesOf(*text) : std::vector<std::string>()) {
+            if (bWholeLine ? line == tag : StartsWith(line, tag.c_str()))
+                return true;
+        }
     }
     return false;
 }

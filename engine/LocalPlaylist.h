@@ -25,6 +25,8 @@ public:
     // Seconds from the playlist's start at which each segment starts, by the playlist's own
     // durations.
     const std::vector<double>& Starts() const { return m_Starts; }
+    // The segment that many seconds from the playlist's start lie in (the first before it).
+    size_t IndexAt(double dSeconds) const;
     // The playlist from segment iFirst on, ended: the setup and key that segment is read with
     // come along, byte ranges are told in full, and the segments are numbered as before.
     std::string From(size_t iFirst) const;
@@ -39,10 +41,12 @@ private:
     long long m_iFirstNumber = 0;
 };
 
-// Whether the media playlist at path gives its segments a setup they share (#EXT-X-MAP: those of
-// fragmented MP4), which the library serves only with the first segment it reads.
+// Whether the playlist at path (or one of a master playlist's) gives its segments a setup they
+// share (#EXT-X-MAP: those of fragmented MP4), which the library serves only with the first
+// segment it reads.
 bool HasSharedSegmentSetup(const std::string& path);
 
-// Whether the media playlist at path marks a break in its segments' clocks (a recording joined
-// from pieces, an advertisement put in): each piece's times start again.
+// Whether the playlist at path (or one of a master playlist's) marks a break in its segments'
+// clocks (a recording joined from pieces, an advertisement put in): each piece's times start
+// again.
 bool HasClockBreaks(const std::string& path);

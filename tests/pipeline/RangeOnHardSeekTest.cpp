@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tRangeCase{"clock_gst_pcm.avi", 1.2, 3.8, false}, tRangeCase{"clock_bframes.avi", 1.2, 3.8},
                       tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}, tRangeCase{"clock_mpeg4_bframes.avi", 0.0, 3.8},
                       tRangeCase{"clock_divx_packed.avi", 1.2, 3.8}, tRangeCase{"clock_gst.wmv", 1.2, 3.8, false},
-                      tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}, tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8},
-                      tRangeCase{"gst_dash/clock.mpd", 1.2, 3.0}),
+                      tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}, tRangeCase{"clock_hls_fmp4_master.m3u8", 2.2, 3.8},
+                      tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8}, tRangeCase{"gst_dash/clock.mpd", 1.2, 3.0}),
     [](const auto& info) {
         std::string name = info.param.szFixture;
         for (char& ch : name)
