@@ -475,8 +475,8 @@ void MainFrame::OnSelectInputFile(wxCommandEvent&)
 {
     const wxString current = m_pInputFileText->GetValue();
     const wxString folder = current.empty() ? m_Preferences.LoadInputFolder() : wxPathOnly(current);
-    wxFileDialog dialog(this, "Select input video file", folder, ExtractFileNameFromFullName(current), szInputFilter,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, "Select input video file", folder, ExtractFileNameFromFullName(current),
+                        AnyCaseWildcard(szInputFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     OpenInputFile(dialog.GetPath());

@@ -43,6 +43,20 @@ wxString ExtractFileNameFromFullName(const wxString& path)
     return path.Mid(iSlash + 1);
 }
 
+wxString AnyCaseWildcard(const wxString& wildcard)
+{
+    wxString result;
+    // Descriptions and patterns take turns between the bars.
+    bool bPattern = false;
+    for (const wxUniChar c : wildcard) {
+        if (c == '|')
+            bPattern = !bPattern;
+        const wxString lower = wxString(c).Lower(), upper = wxString(c).Upper();
+        result += bPattern && lower != upper ? "[" + lower + upper + "]" : wxString(c);
+    }
+    return result;
+}
+
 void OpenFileInApplication(const wxString& path)
 {
 #ifdef __APPLE__

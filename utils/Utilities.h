@@ -12,5 +12,9 @@ wxString ReplaceFileExt(const wxString& path, const wxString& ext);
 wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext);
 // The name part after the last "/", offered as the save dialog's default name.
 wxString ExtractFileNameFromFullName(const wxString& path);
+// An open dialog's wildcard ("name|*.mp4;*.mov|...") with its patterns matching names in any
+// case ("*.[mM][pP]4"): GTK's file chooser tells "CLIP.MP4" from "clip.mp4", and cameras and
+// phones name their files in capitals.
+wxString AnyCaseWildcard(const wxString& wildcard);
 // Opens the file in the desktop's default application; does not wait, ignores failures.
 void OpenFileInApplication(const wxString& path);

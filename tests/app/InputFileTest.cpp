@@ -9,15 +9,20 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <gmock/gmock.h>
 
+#include <dlfcn.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -37,6 +42,27 @@ struct OpenCase {
 void PrintTo(const OpenCase& c, std::ostream* pOut)
 {
     *pOut << c.szFixture;
+}
+
+// Whether the file chooser of the dialog lists a file of that name under the filter it shows,
+// as GTK itself judges (the toolkit is loaded with the window; two of its calls need no headers).
+bool IsListedByChooserFilter(wxDialog& dialog, const char* szName)
+{
+    struct FilterInfo {
+        int iContains;
+        const char* szFilename;
+        const char* szUri;
+        const char* szDisplayName;
+        const char* szMimeType;
+    };
+    using GetFilter = void* (*)(void*);
+    using Filter = int (*)(void*, const FilterInfo*);
+    static const auto getFilter = reinterpret_cast<GetFilter>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filter"));
+    static const auto filter = reinterpret_cast<Filter>(dlsym(RTLD_DEFAULT, "gtk_file_filter_filter"));
+    constexpr int kDisplayName = 1 << 2; // GTK_FILE_FILTER_DISPLAY_NAME, what patterns match
+    const FilterInfo info{kDisplayName, nullptr, nullptr, szName, nullptr};
+    void* pFilter = getFilter && filter ? getFilter(dialog.GetHandle()) : nullptr;
+    return pFilter && filter(pFilter, &info);
 }
 } // namespace
 
@@ -154,13 +180,30 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
     const std::string path = FixturePath("h264_aac_25.mp4");
     OpenInput(path);
     DialogScript script;
-    script.Then(Press(wxID_CANCEL));
+    // What GTK's chooser itself lists under the filter it starts with.
+    std::vector<std::string> listed;
+    script.Then([&](wxDialog& dialog) {
+        for (const char* szName : {"clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi",
+                                   "capture.wmv", "film.VOB", "notes.txt", "clip.mp4.part"}) {
+            if (IsListedByChooserFilter(dialog, szName))
+                listed.push_back(szName);
+        }
+        return wxID_CANCEL;
+    });
     ClickAndAnswer(Button(1000, "..."), script);
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Shown()[0].wildcard,
-              "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
-              "mov files|*.mov|avi files|*.avi|wmv files|*.wmv|mpeg files|*.mpeg;*.mpg;*.m2v|mp4 files|*.mp4|"
-              "All files (*.*)|*.*");
+    // Cameras and phones name their files in capitals.
+    EXPECT_THAT(listed,
+                ElementsAre("clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi", "capture.wmv",
+                            "film.VOB"));
+    // The filters' names, in turn.
+    const wxArrayString parts = wxSplit(wxString::FromUTF8(script.Shown()[0].wildcard), '|');
+    std::vector<std::string> descriptions;
+    for (size_t i = 0; i < parts.size(); i += 2)
+        descriptions.push_back(parts[i].utf8_string());
+    EXPECT_THAT(descriptions,
+                ElementsAre("All supported files", "mov files", "avi files", "wmv files", "mpeg files", "mp4 files",
+                            "All files (*.*)"));
     EXPECT_THAT(script.Shown()[0].fileName, ::testing::EndsWith("h264_aac_25.mp4"));
     // Cancelled: the open file stays.
     EXPECT_EQ(InputField()->GetValue(), wxString::FromUTF8(path));
