@@ -1,6 +1,6 @@
 #pragma once
-// HLS playlists and DASH manifests on disk, as their own text says: whether they end, and
-// whether their segments' clocks break.
+// HLS playlists and DASH manifests on disk, as their own text says: whether they end, whether
+// their segments' clocks break, and where their segments start.
 
 #include <cstddef>
 #include <optional>
@@ -25,7 +25,8 @@ public:
     // Seconds from the playlist's start at which each segment starts, by the playlist's own
     // durations.
     const std::vector<double>& Starts() const { return m_Starts; }
-    // The segment that many seconds from the playlist's start lie in (the first before it).
+    // The segment that many seconds from the playlist's start lie in (the first one for a time
+    // before it).
     size_t IndexAt(double dSeconds) const;
     // The playlist from segment iFirst on, ended: the setup and key that segment is read with
     // come along, byte ranges are told in full, and the segments are numbered as before.
