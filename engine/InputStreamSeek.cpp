@@ -143,6 +143,11 @@ bool InputStream::ReopenNotAfter(double time, bool skipAudio, bool skipVideo)
 {
     // Where the playlist said the segment starts the packets may start later: a few tries back.
     constexpr int kTries = 8;
+    // A segment's first picture may carry a time that only the pictures before it put right
+    // (the ffmpeg CLI's HLS of HEVC with open GOPs times it four pictures early): a time this
+    // close after it is read from the segment before.
+    constexpr double kPictureTimeSettles = 0.25;
+    const double dLeadIn = !skipVideo && IsVideoPresent() ? kPictureTimeSettles : 0.0;
     PlaylistStart start{time - GetStartTime()};
     for (int i = 0; m_bSeekToSegment && i < kTries && start.dFrom > 0.0; ++i) {
         // Looked at, then opened again to be read from the segment's first packet.
@@ -151,11 +156,11 @@ bool InputStream::ReopenNotAfter(double time, bool skipAudio, bool skipVideo)
         if (start.dCutAt <= 0.0)
             return true;
         const std::optional<double> first = FirstPacketsTime(skipAudio, skipVideo);
-        if (first && *first <= time)
+        if (first && *first + dLeadIn <= time)
             return ReopenAt(&start);
         // Before the segment, and back by as much as its packets came after the time.
         constexpr double kBefore = 1e-3;
-        start.dFrom = std::min(start.dCutAt - kBefore, start.dFrom - (first ? *first - time : 0.0));
+        start.dFrom = std::min(start.dCutAt - kBefore, start.dFrom - (first ? *first + dLeadIn - time : 0.0));
     }
     return ReopenAt(nullptr);
 }

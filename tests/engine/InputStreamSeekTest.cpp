@@ -99,6 +99,9 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
     // Open GOPs with a key frame a second: in the 0.2 s before a key frame is shown, it is
     // already decoded, after or before the pictures shown then.
     const std::vector<double> openGopTargets = {0.85, 1.9, 0.3, 1.0, 2.96, 1.95, 0.9};
+    // A playlist read from the segment a time is in: just after a segment's start by the
+    // playlist, before its first picture is shown.
+    const std::vector<double> segmentTargets = {2.005, 1.01, 3.01, 0.5, 2.5};
     const struct {
         const char* szName;
         const std::vector<double>& targets;
@@ -112,6 +115,9 @@ TEST(InputStreamSeek, AccurateSeekHandsOutThePicturesADecoderFromTheStartGives)
                  {"gst_hdr_hlg.mkv", shortTargets, shortTargets.size()},
                  {"hevc_open_gops.mp4", openGopTargets, openGopTargets.size()},
                  {"gst_hevc_open_gops.mp4", openGopTargets, openGopTargets.size()},
+                 // Each segment's first picture timed early by the muxer, which only the pictures
+                 // before it put right.
+                 {"clock_hls_hevc.m3u8", segmentTargets, segmentTargets.size()},
                  // MPEG-TS has no index: a seek may land between key frames, a second or more
                  // after one.
                  {"hevc_sublayers.ts", shortTargets, shortTargets.size()},

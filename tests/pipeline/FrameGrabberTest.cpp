@@ -257,7 +257,8 @@ TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
 }
 
 // Playlists the library's seek gets wrong: HLS of fragmented MP4, in which it finds nothing (also
-// where the playlist tells its segments' durations unevenly, and from a master playlist); HLS of two pieces each on a clock of
+// where the playlist tells its segments' durations unevenly, from a master playlist, and in HEVC
+// whose segments' first pictures the muxer times early); HLS of two pieces each on a clock of
 // its own from 0, where it finds the piece after the break by the playlist but its pictures tell
 // the other clock; GStreamer's DASH, whose manifest counts from 0 where its segments' clock stands
 // at an hour. Each grab, back or forth, across the break too, shows the picture at its time
@@ -265,7 +266,7 @@ TEST(BackgroundGrabber, OnlyTheLatestWaitingRequestIsGrabbed)
 TEST(FrameGrabber, PicturesOfPlaylistsThatASeekGetsWrong)
 {
     for (const char* szName : {"clock_hls_fmp4.m3u8", "clock_hls_fmp4_told_unevenly.m3u8", "clock_hls_fmp4_master.m3u8",
-                               "clock_hls_joined.m3u8", "gst_dash/clock.mpd"}) {
+                               "clock_hls_hevc.m3u8", "clock_hls_joined.m3u8", "gst_dash/clock.mpd"}) {
         FrameGrabber grabber(FixturePath(szName));
         for (const double t : {2.5, 0.5, 3.3, 1.0, 1.3, 1.99, 2.02, 3.0}) {
             const wxBitmap bitmap = grabber.GrabFrame(t);
