@@ -44,6 +44,8 @@ constexpr int kMostPacketsBeforeKey = 1000;
 // Sound packets passed over at most while waiting for one the container times (a stream
 // might time none).
 constexpr int kMostAudioPacketsAwaited = 32;
+// Frames of sound held for a time at most (a few seconds of any codec's).
+constexpr size_t kMostUndatedAudioFrames = 256;
 // Every AMR frame, narrow or wide band, is 20 ms of sound.
 constexpr AVRational kAmrFrameLength = {1, 50};
 // The shape of sound from a chosen track not seen yet: what broadcasts send.
@@ -698,9 +700,40 @@ void InputStream::ReadPacket()
 
 void InputStream::TakeAudioFrame(FramePtr frame)
 {
-    PlaceAudioFrame(*frame);
+    // Lined up with a time, the first sound says where it lies only by its own time.
+    const bool bUndated = frame->best_effort_timestamp == AV_NOPTS_VALUE;
+    if (bUndated && std::isnan(m_dAudioDataEnd) && !std::isnan(m_dAudioAlignTo) &&
+        m_UndatedAudio.size() < kMostUndatedAudioFrames) {
+        m_UndatedAudio.push_back(std::move(frame));
+        return;
+    }
+    QueueUndatedAudio(bUndated ? nullptr : frame.get());
+    QueueAudioFrame(*frame);
+}
+
+void InputStream::QueueUndatedAudio(const AVFrame* pDatedAfter)
+{
+    if (pDatedAfter) {
+        const AVRational timeBase = m_pFormatContext->streams[m_iAudioStream]->time_base;
+        int64_t iStamp = pDatedAfter->best_effort_timestamp;
+        for (auto it = m_UndatedAudio.rbegin(); it != m_UndatedAudio.rend(); ++it) {
+            AVFrame& held = **it;
+            if (held.sample_rate > 0)
+                iStamp -= av_rescale_q(held.nb_samples, AVRational{1, held.sample_rate}, timeBase);
+            held.best_effort_timestamp = iStamp;
+        }
+    }
+    std::deque<FramePtr> held;
+    held.swap(m_UndatedAudio);
+    for (const FramePtr& frame : held)
+        QueueAudioFrame(*frame);
+}
+
+void InputStream::QueueAudioFrame(const AVFrame& frame)
+{
+    PlaceAudioFrame(frame);
     long iBytes = 0;
-    std::unique_ptr<char[]> samples = m_AudioConverter.Convert(*frame, iBytes);
+    std::unique_ptr<char[]> samples = m_AudioConverter.Convert(frame, iBytes);
     QueueAudio(std::move(samples), iBytes);
 }
 
@@ -858,6 +891,7 @@ void InputStream::DrainAudio()
     if (m_AudioDecoder->IsDrained())
         return;
     m_AudioDecoder->Drain();
+    QueueUndatedAudio(nullptr);
     long iBytes = 0;
     std::unique_ptr<char[]> rest = m_AudioConverter.Flush(iBytes);
     QueueAudio(std::move(rest), iBytes);

@@ -171,6 +171,10 @@ private:
     void DrainAudio();
     bool SendAudio(const AVPacket& packet);
     void TakeAudioFrame(FramePtr frame);
+    // Lays the frame on the stream's clock and queues its samples.
+    void QueueAudioFrame(const AVFrame& frame);
+    // The held frames, dated back from the time of the frame after them where that is known.
+    void QueueUndatedAudio(const AVFrame* pDatedAfter);
     void QueueAudio(std::unique_ptr<char[]> samples, long iBytes);
     FramePtr MatchAnnouncedPicture(FramePtr frame);
     void DecodeIntoFrameQueue();
@@ -259,6 +263,9 @@ private:
     // wait for one the container times.
     enum class AudioStart { FirstPacket, AwaitingTimedPacket, Started } m_eAudioStart = AudioStart::FirstPacket;
     int m_iAudioPacketsAwaited = 0;
+    // Sound decoded since the seek before any that tells its time (the library's HLS seek gives
+    // a segment's first frames none): held, to be dated back from the first frame that does.
+    std::deque<FramePtr> m_UndatedAudio;
     // Seconds taken off each stream's timestamps for clock jumps absorbed since the last seek.
     double m_dAudioOffset = 0.0;
     double m_dVideoOffset = 0.0;

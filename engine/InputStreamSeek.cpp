@@ -225,6 +225,7 @@ void InputStream::RestartAudioAt(double dPosition)
 {
     m_AudioDecoder->Flush();
     m_AudioData.Flush();
+    m_UndatedAudio.clear();
     m_AudioConverter.Reset();
     m_dAudioPosition = dPosition;
     m_dAudioDataEnd = m_dAudioAlignTo = m_dAudioLandedAt = std::numeric_limits<double>::quiet_NaN();

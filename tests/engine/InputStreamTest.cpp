@@ -683,6 +683,14 @@ TEST(InputStream, AmrSoundAfterASeekKeepsItsTime)
     ExpectRangesKeepTheBeeps(FixturePath("beeps_amr.3gp"));
 }
 
+// After a seek in the ffmpeg CLI's HLS of MPEG-TS the library gives the first sound frames of the
+// segment no time: they are dated back from the first frame that has one (a range's sound came
+// as late as the time lies after the segment's start).
+TEST(InputStream, SoundAfterASeekInAPlaylistKeepsItsTime)
+{
+    ExpectRangesKeepTheBeeps(FixturePath("beeps_hls.m3u8"));
+}
+
 // GStreamer's muxers index only the picture's key frames. An input that decodes only the sound
 // seeks by the picture all the same (a range had no sound at all, or the sound of the file's
 // start).
