@@ -102,8 +102,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         m_bClockBreaks = HasClockBreaks(path);
         m_bReopenToSeek = m_bClockBreaks || HasSharedSegmentSetup(path);
         m_bSeekToSegment = m_bReopenToSeek && !m_bClockBreaks;
-        if (m_bSeekToSegment)
-            m_Segments = PlaylistSegments::Read(path);
+        // A master playlist's variants are cut alike, as players switch between them.
+        const std::vector<std::string> media = m_bSeekToSegment ? MediaPlaylistsOf(path) : std::vector<std::string>();
+        if (!media.empty())
+            m_Segments = PlaylistSegments::Read(media.front());
     } else if (eContainer == InputContainer::Manifest) {
         // The manifest's seeks go by its own times, from 0, not by the segments' clock.
         constexpr int64_t kClockFromZero = AV_TIME_BASE;

@@ -315,7 +315,7 @@ private:
     // An HLS playlist whose segments tell times on one clock: a seek opens it at the segment
     // the time is in (at those of each of a master playlist's own).
     bool m_bSeekToSegment = false;
-    // The segments of a media playlist: a move forward past the next one seeks.
+    // The segments of the (first) media playlist: a move forward past the next one seeks.
     std::optional<PlaylistSegments> m_Segments;
     std::string m_Path;
     // Their real times, measured at the first seek (nothing where they are right).

@@ -58,8 +58,29 @@ std::optional<std::string> MediaPlaylist(const std::string& path)
     return text;
 }
 
-// The media playlists the playlist at path is read by: itself, or those of a master playlist
-// that lie on disk (its variants and renditions).
+} // namespace
+
+std::optional<std::string> EndedPlaylist(const std::string& path)
+{
+    const std::optional<std::string> text = MediaPlaylist(path);
+    if (!text || text->find("#EXT-X-ENDLIST") != std::string::npos)
+        return std::nullopt;
+    return *text + "\n#EXT-X-ENDLIST\n";
+}
+
+std::optional<std::string> StaticManifest(const std::string& path)
+{
+    // The manifest's own attributes: the kind, and how often a player is to fetch it again.
+    static const std::regex kDynamic(R"(\btype\s*=\s*"dynamic")");
+    static const std::regex kUpdatePeriod(R"(\bminimumUpdatePeriod\s*=\s*"[^"]*")");
+    std::optional<std::string> text = TextStartingWith(path, "<?xml");
+    if (!text)
+        text = TextStartingWith(path, "<MPD");
+    if (!text || text->find("<MPD") == std::string::npos || !std::regex_search(*text, kDynamic))
+        return std::nullopt;
+    return std::regex_replace(std::regex_replace(*text, kDynamic, "type=\"static\""), kUpdatePeriod, "");
+}
+
 std::vector<std::string> MediaPlaylistsOf(const std::string& path)
 {
     const std::optional<std::string> text = TextStartingWith(path, "#EXTM3U");
@@ -85,28 +106,6 @@ std::vector<std::string> MediaPlaylistsOf(const std::string& path)
             paths.push_back((uri.front() == '/' ? std::filesystem::path(uri) : folder / uri).string());
     }
     return paths;
-}
-} // namespace
-
-std::optional<std::string> EndedPlaylist(const std::string& path)
-{
-    const std::optional<std::string> text = MediaPlaylist(path);
-    if (!text || text->find("#EXT-X-ENDLIST") != std::string::npos)
-        return std::nullopt;
-    return *text + "\n#EXT-X-ENDLIST\n";
-}
-
-std::optional<std::string> StaticManifest(const std::string& path)
-{
-    // The manifest's own attributes: the kind, and how often a player is to fetch it again.
-    static const std::regex kDynamic(R"(\btype\s*=\s*"dynamic")");
-    static const std::regex kUpdatePeriod(R"(\bminimumUpdatePeriod\s*=\s*"[^"]*")");
-    std::optional<std::string> text = TextStartingWith(path, "<?xml");
-    if (!text)
-        text = TextStartingWith(path, "<MPD");
-    if (!text || text->find("<MPD") == std::string::npos || !std::regex_search(*text, kDynamic))
-        return std::nullopt;
-    return std::regex_replace(std::regex_replace(*text, kDynamic, "type=\"static\""), kUpdatePeriod, "");
 }
 
 namespace {

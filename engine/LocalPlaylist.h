@@ -15,6 +15,10 @@ std::optional<std::string> EndedPlaylist(const std::string& path);
 // one going on (a recording stopped short leaves it so); none for any other file.
 std::optional<std::string> StaticManifest(const std::string& path);
 
+// The media playlists the playlist at path is read by: itself, or those of a master playlist
+// that lie on disk (its variants and renditions); none for any other file.
+std::vector<std::string> MediaPlaylistsOf(const std::string& path);
+
 // The segments of a media playlist in their turn, as its text lists them: where each starts, and
 // the playlist read from any of them on.
 class PlaylistSegments {
