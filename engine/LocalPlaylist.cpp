@@ -1,6 +1,7 @@
 #include "engine/LocalPlaylist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,9 @@ std::vector<std::string> MediaPlaylistsOf(const std::string& path)
 }
 
 namespace {
+// Segment numbers and byte offsets beyond this (2^53) are no real playlist's.
+constexpr long long kLargestNumber = 1LL << 53;
+
 // Tags that tell of the segment after them alone.
 bool IsSegmentTag(const std::string& line)
 {
@@ -138,7 +142,8 @@ std::optional<PlaylistSegments> PlaylistSegments::Read(const std::string& path)
         const bool bSetup = StartsWith(line, "#EXT-X-MAP:") || StartsWith(line, "#EXT-X-KEY:");
         if (segments.m_Segments.empty() && lines.empty() && line.front() == '#' && !bSetup && !IsSegmentTag(line)) {
             if (StartsWith(line, kNumber))
-                segments.m_iFirstNumber = std::atoll(line.c_str() + sizeof kNumber - 1);
+                segments.m_iFirstNumber =
+                    std::clamp(std::strtoll(line.c_str() + sizeof kNumber - 1, nullptr, 10), 0LL, kLargestNumber);
             else
                 segments.m_Header.push_back(line);
             continue;
@@ -147,13 +152,18 @@ std::optional<PlaylistSegments> PlaylistSegments::Read(const std::string& path)
             map = line;
         else if (StartsWith(line, "#EXT-X-KEY:"))
             key = line;
-        else if (StartsWith(line, "#EXTINF:"))
-            dDuration = std::atof(line.c_str() + 8);
-        else if (StartsWith(line, "#EXT-X-BYTERANGE:")) {
+        else if (StartsWith(line, "#EXTINF:")) {
+            // The starts run forward whatever a duration says.
+            const double dTold = std::strtod(line.c_str() + 8, nullptr);
+            dDuration = std::isfinite(dTold) && dTold > 0.0 ? dTold : 0.0;
+        } else if (StartsWith(line, "#EXT-X-BYTERANGE:")) {
             // A range without its offset goes on from the end of the one before.
             char* pEnd = nullptr;
             const long long iLength = std::strtoll(line.c_str() + 17, &pEnd, 10);
-            const long long iOffset = *pEnd == '@' ? std::atoll(pEnd + 1) : iRangeEnd;
+            const long long iOffset = *pEnd == '@' ? std::strtoll(pEnd + 1, nullptr, 10) : iRangeEnd;
+            // Past any file: not a playlist to read from a later segment.
+            if (iLength < 0 || iOffset < 0 || iOffset > kLargestNumber - iLength)
+                return std::nullopt;
             iRangeEnd = iOffset + iLength;
             line = "#EXT-X-BYTERANGE:" + std::to_string(iLength) + "@" + std::to_string(iOffset);
         }

@@ -56,3 +56,18 @@ TEST(PlaylistSegments, NoneForOtherFiles)
     EXPECT_FALSE(PlaylistSegments::Read(FixturePath("h264_aac_25.mp4")));
     EXPECT_FALSE(PlaylistSegments::Read(TempOutputDir() + "/missing.m3u8"));
 }
+
+TEST(PlaylistSegments, NumbersPastAnyFileAreNotCarried)
+{
+    // As a damaged playlist may say (under the sanitizers an overflow stops the test).
+    const std::string numbered = WritePlaylist(
+        "numbered.m3u8", "#EXTM3U\n#EXT-X-MEDIA-SEQUENCE:9223372036854775807\n#EXTINF:nan,\na.ts\n#EXTINF:-4,\nb.ts\n");
+    const std::optional<PlaylistSegments> segments = PlaylistSegments::Read(numbered);
+    ASSERT_TRUE(segments);
+    EXPECT_EQ(segments->Starts(), (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(segments->From(1),
+              "#EXTM3U\n#EXT-X-MEDIA-SEQUENCE:9007199254740993\n#EXTINF:-4,\nb.ts\n#EXT-X-ENDLIST\n");
+    const std::string ranged = WritePlaylist(
+        "ranged.m3u8", "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:9223372036854775807@9223372036854775807\nall.ts\n");
+    EXPECT_FALSE(PlaylistSegments::Read(ranged));
+}
