@@ -299,11 +299,13 @@ std::vector<int> InputStream::VideoStreamsInTurn() const
     // in a broadcast's tables without sending anything) or another is marked as the one to play:
     // a phone's depth map, a second angle or a cover added as a one-picture track go beside the
     // film. Where the marks tell nothing and no broadcast's programmes order the streams, the
-    // film is the largest picture.
+    // film is the largest picture (a master playlist's programmes are one picture's sizes).
     const auto shownEnd = std::stable_partition(streams.begin(), streams.end(), [this](int iStream) {
         return IsShapeKnown(*m_pFormatContext->streams[iStream]->codecpar);
     });
-    if (!PutTheSingleMarkedFirst(*m_pFormatContext, streams.begin(), shownEnd) && m_pFormatContext->nb_programs == 0) {
+    const bool bProgrammesOrder =
+        m_pFormatContext->nb_programs > 0 && ContainerOf(*m_pFormatContext) != InputContainer::Playlist;
+    if (!PutTheSingleMarkedFirst(*m_pFormatContext, streams.begin(), shownEnd) && !bProgrammesOrder) {
         const auto area = [this](int iStream) {
             const AVCodecParameters& par = *m_pFormatContext->streams[iStream]->codecpar;
             return int64_t(par.width) * par.height;

@@ -295,6 +295,11 @@ TEST(InputStream, PictureIsTheStreamMarkedToBePlayedElseTheLargest)
         EXPECT_EQ(320, video.GetInfo().iWidth);
         EXPECT_EQ(CountedFrames(path, 0), DecodeAllPictures(video));
     }
+    // A master playlist's variants are one picture in several sizes, not a broadcast's
+    // programmes: the largest, though listed first (the smaller one was taken).
+    InputStream variants(FixturePath("hls_variants.m3u8").c_str(), false, false);
+    EXPECT_EQ(320, variants.GetInfo().iWidth);
+    EXPECT_TRUE(variants.IsAudioPresent());
 }
 
 // A picture that starts 8 s after the sound lies past what the libraries look at first: it is
