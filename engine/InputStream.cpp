@@ -717,6 +717,9 @@ void InputStream::TakeAudioFrame(FramePtr frame)
 
 void InputStream::QueueUndatedAudio(const AVFrame* pDatedAfter)
 {
+    // Nearly always: every frame since the seek told its time.
+    if (m_UndatedAudio.empty())
+        return;
     if (pDatedAfter) {
         const AVRational timeBase = m_pFormatContext->streams[m_iAudioStream]->time_base;
         int64_t iStamp = pDatedAfter->best_effort_timestamp;
@@ -727,10 +730,9 @@ void InputStream::QueueUndatedAudio(const AVFrame* pDatedAfter)
             held.best_effort_timestamp = iStamp;
         }
     }
-    std::deque<FramePtr> held;
-    held.swap(m_UndatedAudio);
-    for (const FramePtr& frame : held)
+    for (const FramePtr& frame : m_UndatedAudio)
         QueueAudioFrame(*frame);
+    m_UndatedAudio.clear();
 }
 
 void InputStream::QueueAudioFrame(const AVFrame& frame)

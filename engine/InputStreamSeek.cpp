@@ -172,10 +172,11 @@ bool InputStream::Seek(double time, bool skipAudio, bool skipVideo)
     if (m_bReopenToSeek) {
         if (!ReopenNotAfter(time, skipAudio, skipVideo))
             return false;
+        const double dRestart = m_bSeekToSegment ? time : GetStartTime();
         if (IsAudioPresent() && !skipAudio)
-            RestartAudioAt(m_bSeekToSegment ? time : GetStartTime());
+            RestartAudioAt(dRestart);
         if (IsVideoPresent() && !skipVideo)
-            RestartVideoAt(m_bSeekToSegment ? time : GetStartTime());
+            RestartVideoAt(dRestart);
         RestartReading();
         return true;
     }
