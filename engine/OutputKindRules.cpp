@@ -163,7 +163,23 @@ std::string FindRefusedValue(const tCodecParams& params)
     if (pKind->eFamily == FAMILY_MPEG && !IsStandardMpegFrameRate(params.iFps))
         return std::to_string(params.iFps) + " fps is not an MPEG frame rate: use " + ListOf(MPEG_FRAME_RATES);
     // The PSP muxer writes one video and one audio stream, never video alone.
-    if (params.eOutputCodec == OUTPUT_PSP && !params.bAudioEnabled)
+    if (IsSoundNeeded(params.eOutputCodec) && !params.bAudioEnabled)
         return "a PSP file without audio is not possible: PSP files need one audio stream";
     return params.bAudioEnabled ? CheckAudio(*pKind, params) : std::string();
+}
+
+bool IsSoundNeeded(enumOutputCodec eKind)
+{
+    return eKind == OUTPUT_PSP;
+}
+
+tCodecParams WithSilentTrack(tCodecParams params)
+{
+    params.bAudioEnabled = true;
+    if (!FindRefusedValue(params).empty()) {
+        params.iAudioSampleRate = 44100;
+        params.iAudioChannels = 1;
+        params.iAudioBitrate = 32000;
+    }
+    return params;
 }

@@ -18,3 +18,11 @@ std::vector<int> GetAcceptedSampleRates(enumOutputCodec eKind);
 // Empty when the output writer takes the record; else the first value it refuses and what it
 // takes instead, e.g. "15 fps is not an MPEG frame rate: use 24, 25, 30, 50 or 60".
 std::string FindRefusedValue(const tCodecParams& params);
+
+// Whether the kind's container holds no picture without sound (the PSP's): a file with no
+// sound to take gets silence.
+bool IsSoundNeeded(enumOutputCodec eKind);
+
+// The record with the audio of a silent track for its kind: its own rate, channels and bit
+// rate where the writer takes them, else mono 44100 Hz at 32 kbit/s.
+tCodecParams WithSilentTrack(tCodecParams params);

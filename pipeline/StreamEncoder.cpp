@@ -3,6 +3,7 @@
 #include "engine/AudioResampler.h"
 #include "engine/InputStream.h"
 #include "engine/MediaError.h"
+#include "engine/OutputKindRules.h"
 #include "engine/OutputStream.h"
 #include "engine/PartFile.h"
 #include "pipeline/CropEngine.h"
@@ -57,6 +58,9 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
             params.bAudioEnabled = false;
         }
     }
+    m_bSilentAudio = !m_pAudioInput && IsSoundNeeded(params.eOutputCodec);
+    if (m_bSilentAudio)
+        params = WithSilentTrack(params);
     m_pVideoInput = std::make_unique<InputStream>(inputPath, true, false);
     if (!m_pVideoInput->IsVideoPresent()) {
         const std::string problem = m_pVideoInput->GetVideoProblem();
@@ -98,12 +102,14 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
             std::min(double(cropRect.width) / params.iWidth, double(cropRect.height) / params.iHeight) / dStoredPixel);
     }
 
+    m_iAudioSampleRate = params.iAudioSampleRate;
+    m_iAudioFrameBytes = params.iAudioChannels * 2;
+    m_llAudioBytesPerSecond = int64_t{m_iAudioSampleRate} * m_iAudioFrameBytes;
     if (m_pAudioInput) {
         const tMediaInfo audioInfo = m_pAudioInput->GetInfo();
         if (audioInfo.iChannels != params.iAudioChannels || audioInfo.iSampleRate != params.iAudioSampleRate)
             m_pResampler = std::make_unique<AudioResampler>(audioInfo.iChannels, audioInfo.iSampleRate,
                                                             params.iAudioChannels, params.iAudioSampleRate);
-        m_llAudioBytesPerSecond = int64_t{params.iAudioSampleRate} * params.iAudioChannels * 2;
         m_llAudioBytesLimit = m_bToMediaEnd
             ? INT64_MAX
             : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
@@ -201,12 +207,27 @@ bool StreamEncoder::IsVideoDone() const
 
 bool StreamEncoder::IsAudioDone() const
 {
+    if (m_bSilentAudio)
+        return IsVideoDone() && !IsSilenceBehind();
     return !m_pAudioInput || m_bAudioInputEnded || m_llAudioBytesWritten >= m_llAudioBytesLimit;
+}
+
+// Silence follows the pictures written, and ends with them.
+bool StreamEncoder::IsSilenceBehind() const
+{
+    return m_llAudioBytesWritten < SilenceBytesUntilOutputClock();
+}
+
+int64_t StreamEncoder::SilenceBytesUntilOutputClock() const
+{
+    return std::llround(OutputClock() * m_iAudioSampleRate) * m_iAudioFrameBytes;
 }
 
 // The stream behind on the output's time line goes next; ties go to the audio.
 bool StreamEncoder::IsAudioTurn() const
 {
+    if (m_bSilentAudio)
+        return IsSilenceBehind();
     if (IsAudioDone())
         return false;
     return IsVideoDone() || GetAudioSeconds() <= OutputClock();
@@ -273,8 +294,23 @@ void StreamEncoder::Step()
         throw MediaError("The conversion makes no progress.");
 }
 
+void StreamEncoder::EncodeSilence()
+{
+    static const unsigned char silence[AUDIO_CHUNK_BYTES] = {};
+    const int iBytes =
+        static_cast<int>(std::min<int64_t>(AUDIO_CHUNK_BYTES, SilenceBytesUntilOutputClock() - m_llAudioBytesWritten));
+    if (iBytes <= 0)
+        return;
+    m_pQueue->WriteAudio(silence, iBytes);
+    m_llAudioBytesWritten += iBytes;
+}
+
 void StreamEncoder::EncodeAudio()
 {
+    if (m_bSilentAudio) {
+        EncodeSilence();
+        return;
+    }
     // A chunk is a large step (half a second at 8000 Hz mono): the audio is cut at the range end.
     const auto write = [this](const void* pData, int iBytes) {
         iBytes = static_cast<int>(std::min<int64_t>(iBytes, m_llAudioBytesLimit - m_llAudioBytesWritten));

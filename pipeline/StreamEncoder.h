@@ -24,7 +24,8 @@ public:
     // cropRect is in input-picture pixels. An endTime of 0 or less, or at or past the end of
     // the media, converts to the end of what the file holds.
     // audioTrack is the input's audio track by number (1 = first); 0 picks it as InputStream does.
-    // A track that is missing or cannot be decoded leaves the output without audio.
+    // A track that is missing or cannot be decoded leaves the output without audio, or silent
+    // where its kind needs sound (PSP).
     // The output is written as outputPath + ".part" until Finish. Throws MediaError on failure;
     // nothing is then left behind.
     StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const tPictureRect& cropRect,
@@ -72,6 +73,9 @@ private:
     bool IsAudioDone() const;
     bool IsAudioTurn() const;
     void EncodeAudio();
+    void EncodeSilence();
+    bool IsSilenceBehind() const;
+    int64_t SilenceBytesUntilOutputClock() const;
     void TakeVideoFrame(FramePtr frame);
     // The held frame's picture is on screen until dEnd.
     void StartHeldPicture(double dEnd);
@@ -104,11 +108,15 @@ private:
     double m_dOrigin = 0.0; // the input's own time at the range start
     unsigned char m_audioChunk[AUDIO_CHUNK_BYTES];
 
-    // Output-format audio: bytes written, bytes of one second, and the most the range holds.
+    // Output-format audio: its rate, bytes written, bytes of one sample of all channels and of
+    // one second, and the most the range holds.
+    int m_iAudioSampleRate = 0;
     int64_t m_llAudioBytesWritten = 0;
+    int m_iAudioFrameBytes = 0;
     int64_t m_llAudioBytesPerSecond = 0;
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
+    bool m_bSilentAudio = false; // no sound to take for a kind that needs it: silence is written
 
     // Whether the output has a picture now and until when it stays; the latest decoded frame,
     // which waits for the next one to know until when it is on screen, unconverted or made
