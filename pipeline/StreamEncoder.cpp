@@ -58,7 +58,8 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
             params.bAudioEnabled = false;
         }
     }
-    m_bSilentAudio = !m_pAudioInput && IsSoundNeeded(params.eOutputCodec);
+    m_bSoundNeeded = IsSoundNeeded(params.eOutputCodec);
+    m_bSilentAudio = !m_pAudioInput && m_bSoundNeeded;
     if (m_bSilentAudio)
         params = WithSilentTrack(params);
     m_pVideoInput = std::make_unique<InputStream>(inputPath, true, false);
@@ -321,6 +322,8 @@ void StreamEncoder::EncodeAudio()
     };
     const int iRead = m_pAudioInput->ReadAudio(m_audioChunk, AUDIO_CHUNK_BYTES);
     m_bAudioInputEnded = iRead < AUDIO_CHUNK_BYTES;
+    // Sound that ends before the pictures, or a range after its end, goes on as silence.
+    m_bSilentAudio = m_bAudioInputEnded && m_bSoundNeeded;
     if (!m_pResampler) {
         write(m_audioChunk, iRead);
         return;

@@ -24,8 +24,8 @@ public:
     // cropRect is in input-picture pixels. An endTime of 0 or less, or at or past the end of
     // the media, converts to the end of what the file holds.
     // audioTrack is the input's audio track by number (1 = first); 0 picks it as InputStream does.
-    // A track that is missing or cannot be decoded leaves the output without audio, or silent
-    // where its kind needs sound (PSP).
+    // A track that is missing or cannot be decoded leaves the output without audio; where the
+    // kind needs sound (PSP), silence stands for it, and for sound that ends before the pictures.
     // The output is written as outputPath + ".part" until Finish. Throws MediaError on failure;
     // nothing is then left behind.
     StreamEncoder(const char* inputPath, const char* outputPath, tCodecParams params, const tPictureRect& cropRect,
@@ -116,7 +116,8 @@ private:
     int64_t m_llAudioBytesPerSecond = 0;
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
-    bool m_bSilentAudio = false; // no sound to take for a kind that needs it: silence is written
+    bool m_bSoundNeeded = false; // the kind plays no picture without sound (PSP)
+    bool m_bSilentAudio = false; // no sound (left) to take where it is needed: silence is written
 
     // Whether the output has a picture now and until when it stays; the latest decoded frame,
     // which waits for the next one to know until when it is on screen, unconverted or made

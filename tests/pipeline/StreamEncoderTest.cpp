@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return GetFileExtFromCodecID(info.param.eKind); });
 
 // The PSP takes no picture without sound: where there is none (an input without it, audio
-// turned off, as the window leaves the record of a silent input), the file gets silence as long
-// as its pictures.
-TEST(StreamEncoderKinds, APspOfAVideoWithoutSoundIsSilentForAsLongAsItsPictures)
+// turned off, as the window leaves the record of a silent input), or none left (sound that
+// stops early, a range after it), the file gets silence for as long as its pictures.
+TEST(StreamEncoderKinds, APspIsSilentWhereItsInputHasNoSound)
 {
     const struct {
         const char* szFixture;
@@ -139,25 +139,30 @@ TEST(StreamEncoderKinds, APspOfAVideoWithoutSoundIsSilentForAsLongAsItsPictures)
         int iSampleRate;
         double dStart, dEnd;
         int iWrittenRate;
+        double dSilentFrom; // output seconds
     } cases[] = {
-        {"video_only.mp4", true, 22050, 0.0, 0.0, 22050},
-        {"video_only.mp4", false, 0, 1.3, 2.9, 44100},
-        {"h264_aac_25.mp4", false, 48000, 0.5, 0.0, 48000},
+        {"video_only.mp4", true, 22050, 0.0, 0.0, 22050, 0.0},   {"video_only.mp4", false, 0, 1.3, 2.9, 44100, 0.0},
+        {"h264_aac_25.mp4", false, 48000, 0.5, 0.0, 48000, 0.0}, {"short_sound.mp4", true, 22050, 0.0, 0.0, 22050, 1.1},
+        {"short_sound.mp4", true, 22050, 1.5, 2.5, 22050, 0.0},
     };
     for (const auto& c : cases) {
         tCodecParams params = ParamsForKind(OUTPUT_PSP);
         params.bAudioEnabled = c.bAudioEnabled;
         params.iAudioSampleRate = c.iSampleRate;
-        const std::string output = OutputPath(std::string("silent_") + std::to_string(c.iSampleRate) + ".psp.mp4");
+        const std::string output = OutputPath("silent_" + std::to_string(c.iSampleRate) + ".psp.mp4");
         const double dRange = ConvertAll(FixturePath(c.szFixture), output, params, wholePicture320, c.dStart, c.dEnd);
         SCOPED_TRACE(c.szFixture + std::string(" from ") + std::to_string(c.dStart));
         ExpectSoundOutput(output, params, dRange, true);
         const nlohmann::json probe = ProbeFile(output);
         EXPECT_EQ(probe["streams"][1]["sample_rate"], std::to_string(c.iWrittenRate));
         const std::vector<int16_t> samples = DecodedMonoSamples(output, 1);
-        ASSERT_FALSE(samples.empty());
-        EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 0);
-        EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), 0);
+        const size_t iSilentFrom = static_cast<size_t>(c.dSilentFrom * c.iWrittenRate);
+        ASSERT_GT(samples.size(), iSilentFrom);
+        EXPECT_EQ(std::count(samples.begin() + iSilentFrom, samples.end(), 0),
+                  samples.end() - samples.begin() - iSilentFrom);
+        if (iSilentFrom > 0) {
+            EXPECT_GT(*std::max_element(samples.begin(), samples.begin() + iSilentFrom), 1000);
+        }
     }
 }
 
