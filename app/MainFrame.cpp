@@ -526,7 +526,7 @@ void MainFrame::OpenInput(const wxString& path)
     // The input before and an opening under way make way for this one.
     m_pOpening.reset();
     std::future<void> released = ReleasePreviewGrabber();
-    const std::string probePath(path.mb_str(wxConvUTF8));
+    const std::string probePath(path.fn_str());
     auto probe = std::make_unique<InputStream>(probePath.c_str(), false, false);
     if (!probe->IsVideoPresent())
         throw MediaError("Video not present", probe->GetVideoProblem(), probePath);
@@ -583,7 +583,7 @@ void MainFrame::TakeOpenedInput(tOpening& opening)
     const InputStream& probe = *opening.probe;
     if (!first.image.IsOk())
         throw MediaError("Video is broken", "No picture could be decoded",
-                         std::string(opening.path.mb_str(wxConvUTF8)));
+                         std::string(opening.path.fn_str()));
 
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
@@ -689,7 +689,7 @@ void MainFrame::OnSelectAudioTrack(wxCommandEvent&)
     m_iAudioTrack = iTrack;
     m_pAudioTrackChoice->SetToolTip(m_pAudioTrackChoice->GetStringSelection());
     try {
-        const InputStream audio(m_pInputFileText->GetValue().mb_str(wxConvUTF8), false, true, iTrack);
+        const InputStream audio(m_pInputFileText->GetValue().fn_str(), false, true, iTrack);
         TakeAudio(audio.IsAudioPresent(), audio.GetInfo());
     } catch (...) {
         // A track without a decoder: the conversion leaves the audio out.

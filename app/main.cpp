@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(Application);
 
@@ -20,6 +21,18 @@ bool AsksForHelp(int argc, char** argv)
             return true;
     return false;
 }
+
+// Read as UTF-8, each byte that is not becomes the character that the toolkit's file-name
+// conversion turns back into it: the toolkit itself drops such an argument, a file named in
+// Latin-1 on a UTF-8 system (as old archives leave them), and the window opened empty.
+std::vector<wxString> ReadArguments(int argc, char** argv)
+{
+    const wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    std::vector<wxString> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.emplace_back(argv[i], keepingBytes);
+    return arguments;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -28,5 +41,10 @@ int main(int argc, char** argv)
         std::fputs(szUsage, stdout);
         return 0;
     }
-    return wxEntry(argc, argv);
+    std::vector<wxString> arguments = ReadArguments(argc, argv);
+    std::vector<wxChar*> wideArgv;
+    for (wxString& argument : arguments)
+        wideArgv.push_back(const_cast<wxChar*>(argument.wc_str()));
+    wideArgv.push_back(nullptr);
+    return wxEntry(argc, wideArgv.data());
 }

@@ -20,7 +20,8 @@ class QueuedOutput;
 class StreamEncoder {
 public:
     // Opens the input twice (audio only, video only), creates the output file and positions
-    // the input at startTime (seconds from the start of the media). Paths are UTF-8.
+    // the input at startTime (seconds from the start of the media). Paths are the file system's
+    // bytes (UTF-8 on most systems).
     // cropRect is in input-picture pixels. An endTime of 0 or less, or at or past the end of
     // the media, converts to the end of what the file holds.
     // audioTrack is the input's audio track by number (1 = first); 0 picks it as InputStream does.

@@ -65,7 +65,7 @@ void OpenFileInApplication(const wxString& path)
     const char* const szOpener = "xdg-open";
 #endif
     // argv form: the path stays one argument and no shell sees it.
-    const wxString opener(szOpener);
-    const wchar_t* argv[] = {opener.wc_str(), path.wc_str(), nullptr};
+    const wxCharBuffer file = path.fn_str();
+    const char* argv[] = {szOpener, file.data(), nullptr};
     wxExecute(argv, wxEXEC_ASYNC);
 }

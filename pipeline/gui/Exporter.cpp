@@ -34,7 +34,7 @@ Exporter::Exporter(wxWindow* parent, const wxString& inputFile, const wxString& 
 {
     try {
         m_pStreamEncoder = std::make_unique<StreamEncoder>(
-            inputFile.mb_str(wxConvUTF8), outputFile.mb_str(wxConvUTF8), params,
+            inputFile.fn_str(), outputFile.fn_str(), params,
             tPictureRect{cropRect.x, cropRect.y, cropRect.width, cropRect.height}, startTime, endTime, audioTrack);
     } catch (const std::exception& error) {
         m_pStreamEncoder.reset();

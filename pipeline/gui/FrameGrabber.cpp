@@ -34,7 +34,7 @@ FrameGrabber::FrameGrabber(const wxString& fileName)
 {
     try {
         const DecoderPictureBudget budget(kPreviewPicturesBudget, true);
-        m_pInput = std::make_unique<InputStream>(fileName.mb_str(wxConvUTF8), true, false);
+        m_pInput = std::make_unique<InputStream>(fileName.fn_str(), true, false);
     } catch (...) {
         // Stays usable: every grab answers with an invalid bitmap.
         m_pInput.reset();

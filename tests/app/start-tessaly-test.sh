@@ -53,6 +53,28 @@ xwininfo -name "h264_aac_25.mp4 - Tessaly" > /dev/null 2>&1 || fail "tessaly FIL
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
+# A file named in Latin-1 on a UTF-8 system (as old archives leave them) opens too.
+latin1=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$latin1"' EXIT
+cp "$build/fixtures/h264_aac_25.mp4" "$latin1/caf$(printf '\351').mp4"
+"$exe" "$latin1/caf$(printf '\351').mp4" &
+pid=$!
+# The title names the file in UTF-8 only (_NET_WM_NAME): the old title property cannot hold it.
+titled_after_file() {
+  for window in $(xdotool search --pid "$pid" 2>/dev/null); do
+    xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -q '\.mp4 - Tessaly"$' && return 0
+  done
+  return 1
+}
+for _ in $(seq 200); do
+  titled_after_file && break
+  kill -0 "$pid" 2>/dev/null || fail "tessaly with a Latin-1 name ended at start"
+  sleep 0.1
+done
+titled_after_file || fail "a file named in Latin-1 did not open"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
 # Two runs: the first is moved and quit with Ctrl+Q, the second starts where the first ended.
 wait_window() {
   for _ in $(seq 200); do
