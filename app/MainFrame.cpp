@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AboutBox.h"
+#include "app/ChosenPath.h"
 #include "app/HomePage.h"
 #include "app/InputDropTarget.h"
 #include "controls/BuiltinImages.h"
@@ -479,7 +480,7 @@ void MainFrame::OnSelectInputFile(wxCommandEvent&)
                         AnyCaseWildcard(szInputFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    OpenInputFile(dialog.GetPath());
+    OpenInputFile(ChosenPath(dialog));
 }
 
 bool MainFrame::OpenInputFile(const wxString& path)
@@ -582,8 +583,7 @@ void MainFrame::TakeOpenedInput(tOpening& opening)
     const tFirstPicture first = opening.grabber->TakePicture();
     const InputStream& probe = *opening.probe;
     if (!first.image.IsOk())
-        throw MediaError("Video is broken", "No picture could be decoded",
-                         std::string(opening.path.fn_str()));
+        throw MediaError("Video is broken", "No picture could be decoded", std::string(opening.path.fn_str()));
 
     m_pSelectCropCtrl->EnableCrop();
     m_pSelectCropCtrl->EnableScaleToFit();
@@ -766,7 +766,7 @@ void MainFrame::OnSelectOutputFile(wxCommandEvent&)
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxString path = dialog.GetPath();
+    wxString path = ChosenPath(dialog);
     if (!IsExtExist(path))
         path = ReplaceFileExt(path, ext);
     ShowPath(m_pOutputFileText, path);

@@ -1,11 +1,14 @@
 #include "tests/app/DialogScript.h"
 
+#include "app/ChosenPath.h"
 #include "tests/gui/GuiTest.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 DialogScript& DialogScript::Then(Answer answer)
 {
@@ -44,18 +47,34 @@ int DialogScript::Enter(wxDialog* pDialog)
     return m_Answers[m_iNext++](*pDialog);
 }
 
+namespace {
+// wxGTK hands GTK a name as UTF-8; one that is not (Latin-1) is set as the bytes it is, as a
+// user's click in the chooser sets it.
+void SetFilenameBytes(wxFileDialog& dialog, const std::string& path)
+{
+    using SetFilename = int (*)(void*, const char*);
+    static const auto setFilename = reinterpret_cast<SetFilename>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_filename"));
+    ASSERT_NE(setFilename, nullptr);
+    setFilename(dialog.GetHandle(), path.c_str());
+}
+} // namespace
+
 DialogScript::Answer ChooseFile(const std::string& path)
 {
     return [path](wxDialog& dialog) {
         auto* pFile = dynamic_cast<wxFileDialog*>(&dialog);
         if (!pFile)
             return static_cast<int>(wxID_CANCEL);
-        const wxString wanted = wxString::FromUTF8(path);
-        pFile->SetPath(wanted);
+        // The file system's bytes, as the window reads them back.
+        const wxString wanted(path.c_str(), *wxConvFileName);
+        if (wxString::FromUTF8(path).empty())
+            SetFilenameBytes(*pFile, path);
+        else
+            pFile->SetPath(wanted);
         // GTK takes a save dialog's folder in the background; wait until the path reads back.
-        for (int i = 0; i < 200 && pFile->GetPath() != wanted; ++i)
+        for (int i = 0; i < 200 && ChosenPath(*pFile) != wanted; ++i)
             PumpEvents(10);
-        EXPECT_EQ(pFile->GetPath(), wanted);
+        EXPECT_EQ(ChosenPath(*pFile), wanted);
         return static_cast<int>(wxID_OK);
     };
 }

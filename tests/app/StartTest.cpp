@@ -135,15 +135,13 @@ TEST_F(StartTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
     EXPECT_EQ(DecodeErrors(output), "");
 }
 
-// A name that is not UTF-8 (Latin-1, as old archives leave them), handed over as the command line
-// hands it, stays the file system's bytes all the way: the file opens and its output is named
-// alike beside it.
+// A name that is not UTF-8 (Latin-1, as old archives leave them), chosen in the dialog, stays the
+// file system's bytes all the way: the file opens and its output is named alike beside it.
 TEST_F(StartTest, AFileNamedInLatin1ConvertsBesideItself)
 {
     const std::string dir = TempOutputDir() + "/latin1";
     const std::string input = CopyFixture("h264_aac_25.mp4", dir + "/caf\xe9.mp4");
-    ASSERT_TRUE(Frame()->OpenInputFile(wxString(input.c_str(), *wxConvFileName)));
-    WaitUntilOpened();
+    OpenInput(input);
     DialogScript script;
     script.Then(LetItRun()).Then(Press(wxID_CANCEL));
     EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
