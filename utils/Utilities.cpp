@@ -57,6 +57,11 @@ wxString AnyCaseWildcard(const wxString& wildcard)
     return result;
 }
 
+wxString FromLibraryText(const std::string& text)
+{
+    return wxString(text.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA));
+}
+
 void OpenFileInApplication(const wxString& path)
 {
 #ifdef __APPLE__

@@ -1,7 +1,9 @@
 #pragma once
-// File-name helpers shared by the main window and the export dialog.
+// File-name and text helpers shared by the main window and the export dialog.
 
 #include <wx/string.h>
+
+#include <string>
 
 // True when the name part (after the last "/") holds a ".".
 bool IsExtExist(const wxString& path);
@@ -16,5 +18,8 @@ wxString ExtractFileNameFromFullName(const wxString& path);
 // case ("*.[mM][pP]4"): GTK's file chooser tells "CLIP.MP4" from "clip.mp4", and cameras and
 // phones name their files in capitals.
 wxString AnyCaseWildcard(const wxString& wildcard);
+// The libraries' text (UTF-8) for the window; a byte that is not UTF-8 (of a file named in
+// Latin-1, of a tag written in it) shows as a stand-in character, where the whole text was lost.
+wxString FromLibraryText(const std::string& text);
 // Opens the file in the desktop's default application; does not wait, ignores failures.
 void OpenFileInApplication(const wxString& path);

@@ -3,6 +3,7 @@
 #include "engine/MediaError.h"
 #include "pipeline/StreamEncoder.h"
 #include "utils/DurationText.h"
+#include "utils/Utilities.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -103,7 +104,7 @@ bool Exporter::IsIndexLeftAtEnd() const
 void Exporter::Fail(const std::exception& error)
 {
     m_iState = EXPORT_FAILED;
-    m_failureDetails = wxString::FromUTF8(ErrorDetails(error));
+    m_failureDetails = FromLibraryText(ErrorDetails(error));
 }
 
 void Exporter::RunSession()

@@ -25,6 +25,8 @@
 #include <vector>
 
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 namespace {
 const char* const szOpenTitle = "Select input video file";
@@ -348,6 +350,15 @@ TEST_F(InputFileTest, ARefusedInputSaysWhyBelowTheMessage)
         ASSERT_EQ(script.Shown().size(), 2u);
         EXPECT_EQ(script.Shown()[1].details, std::string(szReason) + " (" + path + ")");
     }
+    // A name that is not UTF-8 (Latin-1) does not take the reason with it.
+    const std::string latin1 = CopyFixture("not_media.mp4", TempOutputDir() + "/refused/caf\xe9.mp4");
+    DialogScript script;
+    script.Then(ChooseFile(latin1));
+    ClickAndAnswer(Button(1000, "..."), script);
+    WaitUntilOpened();
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_THAT(script.Shown()[1].details, StartsWith("Invalid data found when processing input ("));
+    EXPECT_THAT(script.Shown()[1].details, EndsWith("/refused/caf\xf4\x80\x83\xa9.mp4)"));
 }
 
 TEST_F(InputFileTest, MovingTheArrowShowsThatFrameAndKeepsTheCrop)
