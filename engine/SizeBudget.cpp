@@ -1,5 +1,7 @@
 #include "engine/SizeBudget.h"
 
+#include "engine/OutputKindRules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,8 @@ namespace {
 // Bytes of one stored AMR-NB frame (20 ms) in each mode, its header byte included.
 const int AMR_FRAME_BYTES[iCount3gpAudioBitrates] = {13, 14, 16, 18, 20, 21, 27, 32};
 const double dAmrFramesPerSecond = 50.0;
+// Bytes of one AAC frame of silence, as the encoder writes it in stereo (4 in mono).
+const double dSilentFrameBytes = 6.0;
 
 const double dTsPacket = 188.0;
 const double dTsPayload = 184.0;
@@ -83,10 +87,13 @@ tStreams CountStreams(const tCodecParams& params, double dSeconds)
     s.dKeyPictures = params.iGopSize <= 1 ? s.dPictures : s.dPictures / params.iGopSize;
     s.dVideoBytes = std::max(params.iVideoBitrate, 0) * s.dSeconds / 8.0;
 
-    s.bAudio = params.bAudioEnabled;
+    // A kind that needs sound gets silence where there is none: its frames are a few bytes each.
+    const bool bSilent = !params.bAudioEnabled && IsSoundNeeded(params.eOutputCodec);
+    s.bAudio = params.bAudioEnabled || bSilent;
     if (!s.bAudio)
         return s;
-    tAudioParamsMP4 audio{params.iAudioBitrate, std::max(params.iAudioSampleRate, 1), params.iAudioChannels};
+    const tCodecParams sound = bSilent ? WithSilentTrack(params) : params;
+    tAudioParamsMP4 audio{sound.iAudioBitrate, std::max(sound.iAudioSampleRate, 1), sound.iAudioChannels};
     enumAudioBitrate3GP eMode{};
     if (IsH263Kind(params.eOutputCodec) && ConvertAndPrepareAudioParams3GP(audio, eMode)) {
         s.bConstantAudioFrames = true;
@@ -96,7 +103,7 @@ tStreams CountStreams(const tCodecParams& params, double dSeconds)
         return s;
     }
     s.dAudioFrames = s.dSeconds * audio.iSampleRate / AudioFrameSamples(params.eOutputCodec, audio.iSampleRate);
-    s.dAudioBytes = std::max(params.iAudioBitrate, 0) * s.dSeconds / 8.0;
+    s.dAudioBytes = bSilent ? s.dAudioFrames * dSilentFrameBytes : std::max(audio.iBitrate, 0) * s.dSeconds / 8.0;
     s.dAudioFrameBytes = s.dAudioFrames > 0 ? s.dAudioBytes / s.dAudioFrames : 0.0;
     return s;
 }

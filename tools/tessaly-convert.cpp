@@ -386,7 +386,10 @@ void ReportExpectedSize(const SizeBudget& budget)
     std::string limit;
     if (params.iSizeLimit > 0)
         limit = ", limit " + SizeBudget::FormatSize(params.iSizeLimit);
+    // A kind that needs sound gets silence where there is none.
     char szAudio[32] = "no audio";
+    if (!params.bAudioEnabled && IsSoundNeeded(params.eOutputCodec))
+        std::snprintf(szAudio, sizeof szAudio, "silent audio");
     if (params.bAudioEnabled)
         std::snprintf(szAudio, sizeof szAudio, "audio %.1f kbit/s", params.iAudioBitrate / 1000.0);
     std::fprintf(stderr, "expected size: about %s%s (video %.1f kbit/s, %s, %.2f s)\n",

@@ -621,6 +621,7 @@ double VideoBytes(const std::string& path)
 
 // A minute of 720p in motion for a phone message, and bigger budgets: the video gets what the
 // audio leaves, the file lands within 10 % under the limit, plays, and was expected within 15 %.
+// A PSP file of a video without sound counts its silent track too.
 TEST(ConvertTool, AMaxSizeKeepsTheFileJustUnderIt)
 {
     const struct {
@@ -628,32 +629,57 @@ TEST(ConvertTool, AMaxSizeKeepsTheFileJustUnderIt)
         enumOutputCodec eKind;
         const char* szLimit;
         double dLimit;
+        const char* szInput;
+        double dSeconds;
+        const char* szAudioAndLength; // as the expected size names them, a pattern
     } cases[] = {
-        {{"--max-size", "300k"}, OUTPUT_3GP, "300 kB", 300000},
+        {{"--max-size", "300k"},
+         OUTPUT_3GP,
+         "300 kB",
+         300000,
+         "moving_720p_60s.mp4",
+         60.0,
+         "audio [0-9.]+ kbit/s, 60.00 s"},
         {{"--kind", "mp4", "--size", "352x288", "--video-bitrate", "1000000", "--max-size", "1.5M"},
          OUTPUT_MP4,
          "1.5 MB",
-         1500000},
-        {{"--kind", "flv", "--video-bitrate", "500000", "--max-size", "1500kB"}, OUTPUT_FLV, "1.5 MB", 1500000},
+         1500000,
+         "moving_720p_60s.mp4",
+         60.0,
+         "audio [0-9.]+ kbit/s, 60.00 s"},
+        {{"--kind", "flv", "--video-bitrate", "500000", "--max-size", "1500kB"},
+         OUTPUT_FLV,
+         "1.5 MB",
+         1500000,
+         "moving_720p_60s.mp4",
+         60.0,
+         "audio [0-9.]+ kbit/s, 60.00 s"},
+        {{"--kind", "psp", "--max-size", "20k"},
+         OUTPUT_PSP,
+         "20 kB",
+         20000,
+         "video_only.mp4",
+         4.0,
+         "silent audio, 4.00 s"},
     };
     for (const auto& c : cases) {
         const std::string kind = c.options[0] == "--kind" ? c.options[1] : "3gp";
         SCOPED_TRACE(kind);
         const std::string output = OutputPath("limited." + kind);
         std::vector<std::string> args = c.options;
-        args.insert(args.end(), {"--overwrite", FixturePath("moving_720p_60s.mp4"), output});
+        args.insert(args.end(), {"--overwrite", FixturePath(c.szInput), output});
         const CommandResult r = RunTool(args);
         ASSERT_EQ(r.iExitCode, 0) << r.output;
         std::smatch expected;
         const std::regex line(std::string("expected size: about ([0-9.]+) (kB|MB), limit ") + c.szLimit +
-                              " \\(video ([0-9.]+) kbit/s, audio [0-9.]+ kbit/s, 60.00 s\\)\n");
+                              " \\(video ([0-9.]+) kbit/s, " + c.szAudioAndLength + "\\)\n");
         ASSERT_TRUE(std::regex_search(r.output, expected, line)) << r.output;
         const long long llBytes = FileSize(output);
         EXPECT_LE(llBytes, c.dLimit);
         EXPECT_GE(llBytes, 0.9 * c.dLimit);
         EXPECT_NEAR(ShownBytes(expected[1], expected[2]) / llBytes, 1.0, 0.15) << llBytes;
         // The rate that was planned, as ffprobe measures it (FLV packets have no duration).
-        EXPECT_NEAR(VideoBytes(output) * 8 / 60.0 / 1000 / std::stod(expected[3]), 1.0, 0.1);
+        EXPECT_NEAR(VideoBytes(output) * 8 / c.dSeconds / 1000 / std::stod(expected[3]), 1.0, 0.1);
         EXPECT_EQ(DecodeErrors(output), "");
         EXPECT_TRUE(GStreamerDecodes(output, c.eKind, true));
     }
