@@ -71,8 +71,11 @@ constexpr int kWidestAudioTrackChoice = 320;
 const char* const szProductName = "Tessaly";
 const char* const szProductVersion = TESSALY_VERSION;
 
+// "All supported files" also lists the other videos people have that the libraries read: web
+// downloads, camcorders' and recorders' files, recordings kept as a playlist.
 const char* const szInputFilter =
-    "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov|"
+    "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov;"
+    "*.m4v;*.webm;*.ogv;*.ts;*.mts;*.m2ts;*.mod;*.tod;*.vro;*.dv;*.mxf;*.asf;*.rm;*.rmvb;*.f4v;*.divx;*.m3u8|"
     "mov files|*.mov|"
     "avi files|*.avi|"
     "wmv files|*.wmv|"

@@ -186,7 +186,8 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
     std::vector<std::string> listed;
     script.Then([&](wxDialog& dialog) {
         for (const char* szName : {"clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi",
-                                   "capture.wmv", "film.VOB", "notes.txt", "clip.mp4.part"}) {
+                                   "capture.wmv", "film.VOB", "00001.MTS", "MOV001.MOD", "talk.webm", "film.rmvb",
+                                   "recording.m3u8", "notes.txt", "song.mp3", "clip.mp4.part"}) {
             if (IsListedByChooserFilter(dialog, szName))
                 listed.push_back(szName);
         }
@@ -194,10 +195,11 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
     });
     ClickAndAnswer(Button(1000, "..."), script);
     ASSERT_EQ(script.Shown().size(), 1u);
-    // Cameras and phones name their files in capitals.
+    // Cameras and phones name their files in capitals; camcorders, web downloads and recorders
+    // have types of their own.
     EXPECT_THAT(listed,
                 ElementsAre("clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi", "capture.wmv",
-                            "film.VOB"));
+                            "film.VOB", "00001.MTS", "MOV001.MOD", "talk.webm", "film.rmvb", "recording.m3u8"));
     // The filters' names, in turn.
     const wxArrayString parts = wxSplit(wxString::FromUTF8(script.Shown()[0].wildcard), '|');
     std::vector<std::string> descriptions;
