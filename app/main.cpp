@@ -23,8 +23,8 @@ bool AsksForHelp(int argc, char** argv)
 }
 
 // Read as UTF-8, each byte that is not becomes the character that the toolkit's file-name
-// conversion turns back into it: the toolkit itself drops such an argument, a file named in
-// Latin-1 on a UTF-8 system (as old archives leave them), and the window opened empty.
+// conversion turns back into it. The toolkit itself would drop such an argument (a file named in
+// Latin-1 on a UTF-8 system, as old archives leave them), and the window would open empty.
 std::vector<wxString> ReadArguments(int argc, char** argv)
 {
     const wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
