@@ -59,8 +59,7 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
         }
     }
     m_bSoundNeeded = IsSoundNeeded(params.eOutputCodec);
-    m_bSilentAudio = !m_pAudioInput && m_bSoundNeeded;
-    if (m_bSilentAudio)
+    if (IsSilenceWritten())
         params = WithSilentTrack(params);
     m_pVideoInput = std::make_unique<InputStream>(inputPath, true, false);
     if (!m_pVideoInput->IsVideoPresent()) {
@@ -208,9 +207,15 @@ bool StreamEncoder::IsVideoDone() const
 
 bool StreamEncoder::IsAudioDone() const
 {
-    if (m_bSilentAudio)
+    if (IsSilenceWritten())
         return IsVideoDone() && !IsSilenceBehind();
     return !m_pAudioInput || m_bAudioInputEnded || m_llAudioBytesWritten >= m_llAudioBytesLimit;
+}
+
+// Sound that ends before the pictures, or a range after its end, goes on as silence.
+bool StreamEncoder::IsSilenceWritten() const
+{
+    return m_bSoundNeeded && (!m_pAudioInput || m_bAudioInputEnded);
 }
 
 // Silence follows the pictures written, and ends with them.
@@ -227,7 +232,7 @@ int64_t StreamEncoder::SilenceBytesUntilOutputClock() const
 // The stream behind on the output's time line goes next; ties go to the audio.
 bool StreamEncoder::IsAudioTurn() const
 {
-    if (m_bSilentAudio)
+    if (IsSilenceWritten())
         return IsSilenceBehind();
     if (IsAudioDone())
         return false;
@@ -308,7 +313,7 @@ void StreamEncoder::EncodeSilence()
 
 void StreamEncoder::EncodeAudio()
 {
-    if (m_bSilentAudio) {
+    if (IsSilenceWritten()) {
         EncodeSilence();
         return;
     }
@@ -322,8 +327,6 @@ void StreamEncoder::EncodeAudio()
     };
     const int iRead = m_pAudioInput->ReadAudio(m_audioChunk, AUDIO_CHUNK_BYTES);
     m_bAudioInputEnded = iRead < AUDIO_CHUNK_BYTES;
-    // Sound that ends before the pictures, or a range after its end, goes on as silence.
-    m_bSilentAudio = m_bAudioInputEnded && m_bSoundNeeded;
     if (!m_pResampler) {
         write(m_audioChunk, iRead);
         return;

@@ -75,6 +75,8 @@ private:
     bool IsAudioTurn() const;
     void EncodeAudio();
     void EncodeSilence();
+    // No sound (left) to take where the kind needs it: silence is written.
+    bool IsSilenceWritten() const;
     bool IsSilenceBehind() const;
     int64_t SilenceBytesUntilOutputClock() const;
     void TakeVideoFrame(FramePtr frame);
@@ -118,7 +120,6 @@ private:
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
     bool m_bSoundNeeded = false; // the kind plays no picture without sound (PSP)
-    bool m_bSilentAudio = false; // no sound (left) to take where it is needed: silence is written
 
     // Whether the output has a picture now and until when it stays; the latest decoded frame,
     // which waits for the next one to know until when it is on screen, unconverted or made
