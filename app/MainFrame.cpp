@@ -500,7 +500,7 @@ bool MainFrame::OpenInputFile(const wxString& path)
 void MainFrame::RefuseInput(const std::exception& error)
 {
     ShowNoInput();
-    ShowError(szCantOpenInput, FromLibraryText(ErrorDetails(error)));
+    ShowError(szCantOpenInput, FromUtf8KeepingBytes(ErrorDetails(error)));
     CodecPropsDlg::DoParamsValidation(m_CodecParams);
     UpdateOutFormatCaption();
 }
@@ -672,7 +672,7 @@ void MainFrame::ShowAudioTracks(const InputStream& input)
     const int iTracks = input.GetAudioTrackCount();
     for (int i = 1; i <= iTracks && iTracks > 1; ++i)
         m_pAudioTrackChoice->Append(
-            wxString::Format("Track %i: %s", i, FromLibraryText(input.GetAudioTrackDescription(i))));
+            wxString::Format("Track %i: %s", i, FromUtf8KeepingBytes(input.GetAudioTrackDescription(i))));
     if (input.GetAudioTrack() > 0 && iTracks > 1)
         m_pAudioTrackChoice->SetSelection(input.GetAudioTrack() - 1);
     // Whole up to a width; longer ones (a broadcast's channel names) shorten rather than take the

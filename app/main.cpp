@@ -1,6 +1,7 @@
 // The tessaly executable: the toolkit's entry point running Application. The help is printed
 // before the toolkit starts, so that it needs no display.
 #include "app/Application.h"
+#include "utils/Utilities.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,15 +23,13 @@ bool AsksForHelp(int argc, char** argv)
     return false;
 }
 
-// Read as UTF-8, each byte that is not becomes the character that the toolkit's file-name
-// conversion turns back into it. The toolkit itself would drop such an argument (a file named in
-// Latin-1 on a UTF-8 system, as old archives leave them), and the window would open empty.
+// Read with their bytes kept: the toolkit itself would drop an argument that is not UTF-8 (a file
+// named in Latin-1 on a UTF-8 system, as old archives leave them), and the window would open empty.
 std::vector<wxString> ReadArguments(int argc, char** argv)
 {
-    const wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     std::vector<wxString> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.emplace_back(argv[i], keepingBytes);
+        arguments.push_back(FromUtf8KeepingBytes(argv[i]));
     return arguments;
 }
 } // namespace

@@ -57,7 +57,7 @@ wxString AnyCaseWildcard(const wxString& wildcard)
     return result;
 }
 
-wxString FromLibraryText(const std::string& text)
+wxString FromUtf8KeepingBytes(const std::string& text)
 {
     return wxString(text.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA));
 }

@@ -18,8 +18,10 @@ wxString ExtractFileNameFromFullName(const wxString& path);
 // case ("*.[mM][pP]4"): GTK's file chooser tells "CLIP.MP4" from "clip.mp4", and cameras and
 // phones name their files in capitals.
 wxString AnyCaseWildcard(const wxString& wildcard);
-// The libraries' text (UTF-8) for the window; a byte that is not UTF-8 (of a file named in
-// Latin-1, of a tag written in it) shows as a stand-in character, where the whole text was lost.
-wxString FromLibraryText(const std::string& text);
+// UTF-8 text (the libraries', the command line's) for the window. A byte that is not UTF-8 (of a
+// file named in Latin-1, of a tag written in it) becomes the character that the toolkit's
+// file-name conversion turns back into that byte: a name keeps its bytes, and a message shows a
+// stand-in there instead of losing its whole text.
+wxString FromUtf8KeepingBytes(const std::string& text);
 // Opens the file in the desktop's default application; does not wait, ignores failures.
 void OpenFileInApplication(const wxString& path);

@@ -104,7 +104,7 @@ bool Exporter::IsIndexLeftAtEnd() const
 void Exporter::Fail(const std::exception& error)
 {
     m_iState = EXPORT_FAILED;
-    m_failureDetails = FromLibraryText(ErrorDetails(error));
+    m_failureDetails = FromUtf8KeepingBytes(ErrorDetails(error));
 }
 
 void Exporter::RunSession()
