@@ -31,8 +31,9 @@ class InputStream {
 public:
     // Opens `path` (the file system's bytes) without the skipped streams. iAudioTrack picks the
     // audio stream by its number among the file's audio streams (1 = first); 0 takes the one the
-    // file marks as default, else the last. Throws a message when the file cannot be opened, the audio track
-    // asked for does not exist (audio not skipped), or none of the wanted streams can be decoded.
+    // file marks as default, else the last. Throws a message when the file cannot be opened, the
+    // audio track asked for does not exist (audio not skipped), or none of the wanted streams can
+    // be decoded.
     InputStream(const char* path, bool skipAudio, bool skipVideo, int iAudioTrack = 0);
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
