@@ -86,10 +86,12 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         IsNothingKnownOf(*m_pFormatContext, AVMEDIA_TYPE_AUDIO))
         OpenAndProbe(path, true);
     // Where the container tells no length, or the streams start far apart, or the length may
-    // count from 0, the packets are read once, for the streams' spans and the length.
+    // count from 0, or the file is cut before the end it tells, the packets are read once, for
+    // the streams' spans and the length.
+    const bool bRunsPastTheFile = IsSegmentPastTheFileEnd(*m_pFormatContext, path);
     std::optional<tScannedSpans> scanned;
     if (!IsLengthTold(*m_pFormatContext) || StreamShifts::AreStartsFarApart(*m_pFormatContext) ||
-        MayCountTheLengthFromZero(*m_pFormatContext))
+        MayCountTheLengthFromZero(*m_pFormatContext) || bRunsPastTheFile)
         scanned = ScanStreamSpans(path);
     if (scanned)
         MendLengthCountedFromZero(*m_pFormatContext, *scanned);
@@ -169,7 +171,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         throw MediaError(
             "Input file is empty, can't find supported audio or video streams. Or all streams is skipped.");
 
-    const tMediaExtent extent = FindMediaExtent(*pContext, scanned ? &*scanned : nullptr);
+    const tMediaExtent extent = FindMediaExtent(*pContext, scanned ? &*scanned : nullptr, bRunsPastTheFile);
     m_dDuration = extent.dDuration;
     m_dClaimedDuration = extent.dClaimed;
     m_bCutShort = extent.bCutShort;

@@ -37,6 +37,10 @@ struct tScannedSpans {
     int64_t iSize = -1; // the file's size
 };
 
+// Whether a Matroska file's segment says it runs on past the end of the file, as a cut download
+// or copy leaves it; its index, kept at the end, is then gone, and its packets are read to tell
+// what it holds.
+bool IsSegmentPastTheFileEnd(const AVFormatContext& context, const char* path);
 // Whether the container tells how long the file is; where it does not, its packets are read.
 bool IsLengthTold(const AVFormatContext& context);
 // Whether the length told may count from 0 where the media starts later (an MP4's movie length
@@ -49,5 +53,5 @@ void MendLengthCountedFromZero(AVFormatContext& context, const tScannedSpans& sc
 tScannedSpans ScanStreamSpans(const char* path);
 
 // `context` is an opened input with its stream information read; `pScanned`, the scan of its
-// packets, is needed where it does not tell its length.
-tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pScanned);
+// packets, is needed where it does not tell its length, or where it runs past the file's end.
+tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pScanned, bool bRunsPastTheFile);

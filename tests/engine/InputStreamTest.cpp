@@ -16,6 +16,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -520,6 +521,15 @@ TEST(InputStream, DurationIsWhatTheFileHolds)
     EXPECT_NEAR(6.0, cut.GetClaimedDuration(), 1e-3);
     EXPECT_GT(cut.GetDuration(), 2.5);
     EXPECT_LT(cut.GetDuration(), 3.5);
+    // Matroska keeps its index at the end: what a cut one holds is read, as far as its last
+    // picture (3.04 s and 1.84 s).
+    for (const auto& [szName, dClaimed, dHeld] :
+         {std::tuple{"h264_vorbis_cut.mkv", 5.0, 3.08}, std::tuple{"gst_h264_vorbis_cut.mkv", 3.0, 1.88}}) {
+        const InputStream matroska(FixturePath(szName).c_str(), false, false);
+        EXPECT_TRUE(matroska.IsCutShort()) << szName;
+        EXPECT_NEAR(dClaimed, matroska.GetClaimedDuration(), 0.01) << szName;
+        EXPECT_NEAR(dHeld, matroska.GetDuration(), 0.05) << szName;
+    }
     // Pictures on a clock of their own, 1000 hours after the sound (GStreamer's ASF): they start
     // with the sound, and the file lasts as long as its sound (4.4 s), not 1000 hours.
     const std::string stray = FixturePath("clock_gst.wmv");
