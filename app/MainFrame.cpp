@@ -72,10 +72,12 @@ const char* const szProductName = "Tessaly";
 const char* const szProductVersion = TESSALY_VERSION;
 
 // "All supported files" also lists the other videos people have that the libraries read: web
-// downloads, camcorders' and recorders' files, recordings kept as a playlist.
+// downloads, camcorders', recorders' and TV recorders' files, recordings kept as a playlist,
+// and the bare streams that security and dashboard cameras leave.
 const char* const szInputFilter =
     "All supported files|*.avi;*.wmv;*.mpg;*.mpeg;*.m2v;*.vob;*.mkv;*.3gp;*.3g2;*.mp4;*.psp;*.flv;*.mov;"
-    "*.m4v;*.webm;*.ogv;*.ts;*.mts;*.m2ts;*.mod;*.tod;*.vro;*.dv;*.mxf;*.asf;*.rm;*.rmvb;*.f4v;*.divx;*.m3u8|"
+    "*.m4v;*.webm;*.ogv;*.ts;*.mts;*.m2ts;*.mod;*.tod;*.vro;*.dv;*.mxf;*.asf;*.rm;*.rmvb;*.f4v;*.divx;*.m3u8;"
+    "*.wtv;*.dvr-ms;*.264;*.h264;*.265;*.h265;*.hevc|"
     "mov files|*.mov|"
     "avi files|*.avi|"
     "wmv files|*.wmv|"

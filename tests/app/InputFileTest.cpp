@@ -185,9 +185,10 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
     // What GTK's chooser itself lists under the filter it starts with.
     std::vector<std::string> listed;
     script.Then([&](wxDialog& dialog) {
-        for (const char* szName : {"clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi",
-                                   "capture.wmv", "film.VOB", "00001.MTS", "MOV001.MOD", "talk.webm", "film.rmvb",
-                                   "recording.m3u8", "notes.txt", "song.mp3", "clip.mp4.part"}) {
+        for (const char* szName :
+             {"clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi", "capture.wmv", "film.VOB",
+              "00001.MTS", "MOV001.MOD", "talk.webm", "film.rmvb", "recording.m3u8", "Show_2026_12_01.wtv",
+              "ch01_0001.264", "front.h265", "notes.txt", "song.mp3", "clip.mp4.part"}) {
             if (IsListedByChooserFilter(dialog, szName))
                 listed.push_back(szName);
         }
@@ -199,7 +200,8 @@ TEST_F(InputFileTest, TheDialogListsVideoTypesAndOffersTheOpenFile)
     // have types of their own.
     EXPECT_THAT(listed,
                 ElementsAre("clip.mp4", "MVI_0042.MOV", "GOPR0001.MP4", "VIDEO0001.3GP", "Holiday.Avi", "capture.wmv",
-                            "film.VOB", "00001.MTS", "MOV001.MOD", "talk.webm", "film.rmvb", "recording.m3u8"));
+                            "film.VOB", "00001.MTS", "MOV001.MOD", "talk.webm", "film.rmvb", "recording.m3u8",
+                            "Show_2026_12_01.wtv", "ch01_0001.264", "front.h265"));
     // The filters' names, in turn.
     const wxArrayString parts = wxSplit(wxString::FromUTF8(script.Shown()[0].wildcard), '|');
     std::vector<std::string> descriptions;
