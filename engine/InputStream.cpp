@@ -88,7 +88,7 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
     // Where the container tells no length, or the streams start far apart, or the length may
     // count from 0, or the file is cut before the end it tells, the packets are read once, for
     // the streams' spans and the length.
-    const bool bRunsPastTheFile = IsSegmentPastTheFileEnd(*m_pFormatContext, path);
+    const bool bRunsPastTheFile = RunsPastTheFileEnd(*m_pFormatContext, path);
     std::optional<tScannedSpans> scanned;
     if (!IsLengthTold(*m_pFormatContext) || StreamShifts::AreStartsFarApart(*m_pFormatContext) ||
         MayCountTheLengthFromZero(*m_pFormatContext) || bRunsPastTheFile)

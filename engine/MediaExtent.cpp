@@ -1,12 +1,12 @@
 #include "engine/MediaExtent.h"
 
+#include "engine/FileOutline.h"
 #include "engine/InputContainer.h"
 #include "engine/LocalFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -62,56 +62,20 @@ double HeldEndByIndex(AVFormatContext& context)
     return bMissing ? dHeld - StartOf(context) : -1.0;
 }
 
-// An EBML variable-length number at data[at]: its value and its length in bytes; none where
-// the bytes end first or it is no number. A size of all ones is "unknown", as a live
-// recording writes it, and given as -1.
-struct tEbmlNumber {
-    int64_t iValue;
-    size_t iLength;
-};
-
-std::optional<tEbmlNumber> ReadEbmlNumber(const std::vector<unsigned char>& data, size_t at, bool bKeepMarker)
+// What the container announces. Of an AVI cut short the demuxer tells the announced length
+// scaled down to the share of its bytes held, which a varying bit rate makes neither: its
+// header's count of pictures, one tick of their time base each, tells it.
+double AnnouncedLength(const AVFormatContext& context)
 {
-    if (at >= data.size() || data[at] == 0)
-        return std::nullopt;
-    size_t iLength = 1;
-    while (!(data[at] & (0x80 >> (iLength - 1))))
-        ++iLength;
-    if (at + iLength > data.size())
-        return std::nullopt;
-    const unsigned char kMarker = static_cast<unsigned char>(0x80 >> (iLength - 1));
-    uint64_t iValue = bKeepMarker ? data[at] : data[at] & (kMarker - 1);
-    bool bAllOnes = (data[at] & (kMarker - 1)) == kMarker - 1;
-    for (size_t i = 1; i < iLength; ++i) {
-        iValue = iValue << 8 | data[at + i];
-        bAllOnes = bAllOnes && data[at + i] == 0xFF;
+    double dAnnounced = context.duration / double(AV_TIME_BASE);
+    if (ContainerOf(context) != InputContainer::Avi)
+        return dAnnounced;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& stream = *context.streams[i];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && IsMediaStream(stream) && stream.nb_frames > 0)
+            dAnnounced = std::max(dAnnounced, stream.nb_frames * av_q2d(stream.time_base));
     }
-    return tEbmlNumber{bAllOnes && !bKeepMarker ? -1 : static_cast<int64_t>(iValue), iLength};
-}
-
-// Where a Matroska file's first segment ends by its own size; -1 where it tells none (a live
-// recording) or the head cannot be read.
-int64_t MatroskaSegmentEnd(const char* path)
-{
-    constexpr int64_t kEbmlHeaderId = 0x1A45DFA3;
-    constexpr int64_t kSegmentId = 0x18538067;
-    constexpr size_t kHeadBytes = 4096;
-    std::ifstream file(path, std::ios::binary);
-    std::vector<unsigned char> head(kHeadBytes);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(file.gcount()));
-    size_t at = 0;
-    for (const int64_t iId : {kEbmlHeaderId, kSegmentId}) {
-        const std::optional<tEbmlNumber> id = ReadEbmlNumber(head, at, true);
-        const std::optional<tEbmlNumber> size = id ? ReadEbmlNumber(head, at + id->iLength, false) : std::nullopt;
-        if (!id || id->iValue != iId || !size || size->iValue < 0)
-            return -1;
-        at += id->iLength + size->iLength;
-        if (iId == kSegmentId)
-            return static_cast<int64_t>(at) + size->iValue;
-        at += static_cast<size_t>(size->iValue);
-    }
-    return -1;
+    return dAnnounced;
 }
 
 // The length the scan measured; a huge file, read in part, estimated by its size.
@@ -143,13 +107,17 @@ std::optional<tSpan> OverallSpan(const std::vector<std::optional<tSpan>>& spans)
     return all;
 }
 
-bool IsSegmentPastTheFileEnd(const AVFormatContext& context, const char* path)
+bool RunsPastTheFileEnd(const AVFormatContext& context, const char* path)
 {
-    if (ContainerOf(context) != InputContainer::Matroska || !context.pb)
+    const InputContainer eContainer = ContainerOf(context);
+    const int64_t iFileSize = context.pb ? avio_size(context.pb) : -1;
+    if (iFileSize <= 0)
         return false;
-    const int64_t iFileSize = avio_size(context.pb);
-    const int64_t iSegmentEnd = MatroskaSegmentEnd(path);
-    return iFileSize > 0 && iSegmentEnd > iFileSize;
+    if (eContainer == InputContainer::Matroska)
+        return MatroskaSegmentEnd(path) > iFileSize;
+    if (eContainer == InputContainer::Avi)
+        return RiffChunksEnd(path, iFileSize) > iFileSize;
+    return false;
 }
 
 bool IsLengthTold(const AVFormatContext& context)
@@ -237,8 +205,12 @@ tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pSca
         extent.dDuration = extent.dClaimed;
         double dHeld = HeldEndByIndex(context);
         if (dHeld < 0.0 && bRunsPastTheFile && pScanned) {
+            const double dAnnounced = AnnouncedLength(context);
             const double dMeasured = MeasuredLength(*pScanned);
-            dHeld = dMeasured < extent.dClaimed - kLastFrameSeconds ? dMeasured : -1.0;
+            if (dMeasured < dAnnounced - kLastFrameSeconds) {
+                extent.dClaimed = dAnnounced;
+                dHeld = dMeasured;
+            }
         }
         if (dHeld >= 0.0 && dHeld < extent.dClaimed) {
             extent.dDuration = dHeld;

@@ -37,10 +37,10 @@ struct tScannedSpans {
     int64_t iSize = -1; // the file's size
 };
 
-// Whether a Matroska file's segment says it runs on past the end of the file, as a cut download
-// or copy leaves it; its index, kept at the end, is then gone, and its packets are read to tell
-// what it holds.
-bool IsSegmentPastTheFileEnd(const AVFormatContext& context, const char* path);
+// Whether a Matroska file's segment or an AVI file's RIFF chunks run on past the end of the file,
+// as a cut download or copy leaves them; their index, kept at the end, is then gone, and their
+// packets are read to tell what they hold.
+bool RunsPastTheFileEnd(const AVFormatContext& context, const char* path);
 // Whether the container tells how long the file is; where it does not, its packets are read.
 bool IsLengthTold(const AVFormatContext& context);
 // Whether the length told may count from 0 where the media starts later (an MP4's movie length

@@ -521,14 +521,16 @@ TEST(InputStream, DurationIsWhatTheFileHolds)
     EXPECT_NEAR(6.0, cut.GetClaimedDuration(), 1e-3);
     EXPECT_GT(cut.GetDuration(), 2.5);
     EXPECT_LT(cut.GetDuration(), 3.5);
-    // Matroska keeps its index at the end: what a cut one holds is read, as far as its last
-    // picture (3.04 s and 1.84 s).
+    // Matroska and AVI keep their index at the end: what a cut one holds is read, as far as its
+    // last picture (3.04 s and 1.84 s in Matroska). The AVIs' last 2 s take most of their bytes:
+    // cut in half, they hold 5 s and 4.5 s of 6 s, not the 3 s their bytes' share would be.
     for (const auto& [szName, dClaimed, dHeld] :
-         {std::tuple{"h264_vorbis_cut.mkv", 5.0, 3.08}, std::tuple{"gst_h264_vorbis_cut.mkv", 3.0, 1.88}}) {
-        const InputStream matroska(FixturePath(szName).c_str(), false, false);
-        EXPECT_TRUE(matroska.IsCutShort()) << szName;
-        EXPECT_NEAR(dClaimed, matroska.GetClaimedDuration(), 0.01) << szName;
-        EXPECT_NEAR(dHeld, matroska.GetDuration(), 0.05) << szName;
+         {std::tuple{"h264_vorbis_cut.mkv", 5.0, 3.08}, std::tuple{"gst_h264_vorbis_cut.mkv", 3.0, 1.88},
+          std::tuple{"busy_end_cut.avi", 6.0, 5.04}, std::tuple{"gst_busy_end_cut.avi", 6.0, 4.52}}) {
+        const InputStream partial(FixturePath(szName).c_str(), false, false);
+        EXPECT_TRUE(partial.IsCutShort()) << szName;
+        EXPECT_NEAR(dClaimed, partial.GetClaimedDuration(), 0.01) << szName;
+        EXPECT_NEAR(dHeld, partial.GetDuration(), 0.05) << szName;
     }
     // Pictures on a clock of their own, 1000 hours after the sound (GStreamer's ASF): they start
     // with the sound, and the file lasts as long as its sound (4.4 s), not 1000 hours.
