@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,9 +33,28 @@ std::string FolderOf(const std::string& path)
     const size_t iSlash = path.find_last_of('/');
     return iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : path.substr(0, iSlash);
 }
+
+// NAME.part; where that name is longer than the folder takes (a long title, in bytes of
+// UTF-8), NAME is cut short at a character's start to leave room for ".part".
+std::string PartPathOf(const std::string& path)
+{
+    constexpr const char* szPart = ".part";
+    constexpr size_t kPartLength = 5;
+    const long lFolderLimit = pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+    const size_t iNameLimit = lFolderLimit > 0 ? static_cast<size_t>(lFolderLimit) : NAME_MAX;
+    const size_t iSlash = path.find_last_of('/');
+    const size_t iNameStart = iSlash == std::string::npos ? 0 : iSlash + 1;
+    size_t iNameEnd = path.size();
+    if (iNameEnd - iNameStart + kPartLength > iNameLimit && iNameLimit > kPartLength) {
+        iNameEnd = iNameStart + iNameLimit - kPartLength;
+        while (iNameEnd > iNameStart && (static_cast<unsigned char>(path[iNameEnd]) & 0xC0) == 0x80)
+            --iNameEnd;
+    }
+    return path.substr(0, iNameEnd) + szPart;
+}
 } // namespace
 
-PartFile::PartFile(const std::string& path) : m_path(path), m_partPath(path + ".part")
+PartFile::PartFile(const std::string& path) : m_path(path), m_partPath(PartPathOf(path))
 {
     // A missing or read-only folder is named as the cause, before anything is written.
     if (access(FolderOf(path).c_str(), W_OK | X_OK) != 0)

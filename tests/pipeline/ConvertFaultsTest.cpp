@@ -2,6 +2,7 @@
 // leave neither a broken file under the output's name nor a damaged one that was there before.
 
 #include "engine/MediaError.h"
+#include "engine/PartFile.h"
 #include "pipeline/StreamEncoder.h"
 #include "tests/pipeline/OutputChecks.h"
 #include "tests/pipeline/ToolRuns.h"
@@ -22,6 +23,7 @@ extern "C" {
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,33 @@ TEST(ConvertFaults, AnOutputNameWithAColonIsAFileName)
     EXPECT_EQ(r.iExitCode, 0) << r.output;
     EXPECT_GT(MeasureStream(output, "v:0").iFrames, 0);
     EXPECT_FALSE(Exists(output + ".part"));
+}
+
+// Long titles fill the 255 bytes a name may take (85 characters of Japanese): the output is
+// written meanwhile under a name cut short to leave room for ".part", at a character's start.
+TEST(ConvertFaults, AnOutputNamedAsLongAsTheFolderTakesIsWritten)
+{
+    const std::string folder = FaultPath("long_names");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string title;
+    for (int i = 0; i < 83; ++i)
+        title += "\xE9\xA1\x8C"; // 題, three bytes
+    // 255 bytes each; the second one's part name ends before "\xC3\xA9" (é, two bytes).
+    const std::string names[] = {std::string(251, 'v') + ".3gp", title + "\xC3\xA9.3gp"};
+    for (const std::string& name : names) {
+        const std::string output = folder + "/" + name;
+        const CommandResult r = RunTool({"--quiet", FixturePath("tiny_clip.mp4"), output});
+        EXPECT_EQ(r.iExitCode, 0) << r.output;
+        EXPECT_GT(MeasureStream(output, "v:0").iFrames, 0) << name.size();
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, std::vector<std::string>(std::begin(names), std::end(names)));
+    EXPECT_EQ(PartFile(folder + "/" + names[1]).PartPath(), folder + "/" + title + ".part");
+    EXPECT_EQ(PartFile(folder + "/x.3gp").PartPath(), folder + "/x.3gp.part");
 }
 
 // Killed outright, the tool cannot finish anything: only the .part file is left, plainly
