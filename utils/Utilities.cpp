@@ -28,11 +28,18 @@ wxString ReplaceFileExt(const wxString& path, const wxString& ext)
 
 wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext)
 {
-    const wxString path = ReplaceFileExt(inputPath, ext);
-    if (path != inputPath)
-        return path;
+    // The most bytes a name takes on the file systems people keep videos on.
+    constexpr size_t kNameBytes = 255;
     const int iDot = ExtensionDot(inputPath);
-    return inputPath.Left(iDot) + " (converted)." + ext;
+    const wxString stem = iDot == wxNOT_FOUND ? inputPath : inputPath.Left(iDot);
+    const wxString suffix = stem + "." + ext == inputPath ? " (converted)." + ext : "." + ext;
+    const int iSlash = stem.Find('/', true);
+    const wxString folder = stem.Left(iSlash + 1);
+    // A long title less its last characters, where the new ending takes more bytes.
+    wxString title = stem.Mid(iSlash + 1);
+    while (!title.empty() && (title + suffix).fn_str().length() > kNameBytes)
+        title.RemoveLast();
+    return folder + title + suffix;
 }
 
 wxString ExtractFileNameFromFullName(const wxString& path)

@@ -10,7 +10,8 @@ bool IsExtExist(const wxString& path);
 // path with the text after the name part's last "." replaced by ext, or "." + ext appended.
 wxString ReplaceFileExt(const wxString& path, const wxString& ext);
 // The output path for an input: its folder and name with ext in place of the name's
-// extension. When that names the input itself, " (converted)" goes before the extension.
+// extension. When that names the input itself, " (converted)" goes before the extension. A
+// name that would take more than 255 bytes loses characters before its new ending.
 wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext);
 // The name part after the last "/", offered as the save dialog's default name.
 wxString ExtractFileNameFromFullName(const wxString& path);

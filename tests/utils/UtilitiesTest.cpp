@@ -61,6 +61,32 @@ TEST(FileNames, TheOutputIsNamedAfterTheInputButNeverIsIt)
         EXPECT_EQ(MakeOutputFileName(c.input, c.ext), wxString(c.output)) << c.input;
 }
 
+// Long titles fill the 255 bytes a name takes (85 characters of Japanese): the output's name
+// still fits, less the title's last characters.
+TEST(FileNames, TheOutputOfALongNameFitsTheFileSystem)
+{
+    const wxString kanji = wxString::FromUTF8("\xE9\xA1\x8C"); // 題, three bytes
+    wxString title;
+    for (int i = 0; i < 83; ++i)
+        title += kanji;
+    const wxString accent = wxString::FromUTF8("\xC3\xA9"); // é, two bytes
+    const wxString ascii(252, 'v');
+    const struct {
+        wxString input;
+        const char* ext;
+        wxString output;
+    } cases[] = {
+        {"/v/" + ascii + ".ts", "3gp", "/v/" + ascii.Left(251) + ".3gp"},
+        {"/v/" + title + accent + ".mp4", "3gp", "/v/" + title + accent + ".3gp"},
+        {"/v/" + title + accent + ".mp4", "mp4", "/v/" + title.Left(79) + " (converted).mp4"},
+    };
+    for (const auto& c : cases) {
+        const wxString output = MakeOutputFileName(c.input, c.ext);
+        EXPECT_EQ(output, c.output) << c.input.utf8_string().size();
+        EXPECT_LE(output.AfterLast('/').utf8_string().size(), 255u);
+    }
+}
+
 TEST(FileNames, SaveDialogNameIsThePartAfterTheLastSlash)
 {
     EXPECT_EQ(ExtractFileNameFromFullName(""), "");
