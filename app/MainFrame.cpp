@@ -33,6 +33,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -126,6 +127,22 @@ bool IsSameFile(const wxString& first, const wxString& second)
     std::error_code error;
     return std::filesystem::equivalent(std::filesystem::path(first.fn_str().data()),
                                        std::filesystem::path(second.fn_str().data()), error);
+}
+
+// Where an output named after its input goes: beside it, or, where that folder cannot be
+// written (a DVD, a locked memory card), where the user last saved one, else the Videos
+// folder, else home.
+wxString WritableOutputPath(const wxString& besideInput, const wxString& lastOutputFolder)
+{
+    if (wxFileName::IsDirWritable(wxPathOnly(besideInput)))
+        return besideInput;
+    const wxString name = wxFileName(besideInput).GetFullName();
+    for (const wxString& folder :
+         {lastOutputFolder, wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Videos), wxGetHomeDir()}) {
+        if (!folder.empty() && wxFileName::IsDirWritable(folder))
+            return wxFileName(folder, name).GetFullPath();
+    }
+    return besideInput;
 }
 
 // A path longer than its field shows its end: the file's name and extension.
@@ -524,7 +541,8 @@ void MainFrame::NameOutputAfter(const wxString& inputPath)
         return;
     }
     m_OutputChosenFor.reset();
-    ShowPath(m_pOutputFileText, MakeOutputFileName(inputPath, GetFileExtFromCodecID(m_CodecParams.eOutputCodec)));
+    const wxString besideInput = MakeOutputFileName(inputPath, GetFileExtFromCodecID(m_CodecParams.eOutputCodec));
+    ShowPath(m_pOutputFileText, WritableOutputPath(besideInput, m_Preferences.LoadOutputFolder()));
 }
 
 void MainFrame::OpenInput(const wxString& path)

@@ -8,6 +8,7 @@
 #include "tests/gui/GuiTest.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestClip.h"
 #include "utils/Utilities.h"
 
@@ -146,6 +147,30 @@ TEST_F(StartTest, AFileNamedInLatin1ConvertsBesideItself)
     script.Then(LetItRun()).Then(Press(wxID_CANCEL));
     EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
     EXPECT_EQ(ProbeFile(dir + "/caf\xe9.3gp")["streams"][0]["codec_name"], "h263");
+}
+
+// Beside an input on a disc or a locked memory card nothing can be written: its output is
+// offered, and written, where the user saved one last.
+TEST_F(StartTest, AnInputOnAReadOnlyDiskConvertsWhereTheUserSavedLast)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a read-only tmpfs needs root";
+    SmallDisk disc(TempOutputDir() + "/disc", "size=1m");
+    ASSERT_TRUE(disc.bMounted);
+    const std::string input = CopyFixture("h264_aac_25.mp4", disc.dir + "/clip.mp4");
+    ASSERT_TRUE(disc.MakeReadOnly());
+    const std::string saved = TempOutputDir() + "/saved";
+    std::filesystem::create_directories(saved);
+    OpenInput(FixturePath("tiny_clip.mp4"));
+    ChooseOutput(saved + "/earlier.3gp");
+
+    OpenInput(input);
+    ASSERT_EQ(OutputField()->GetValue(), wxString::FromUTF8(saved + "/clip.3gp"));
+    DialogScript script;
+    script.Then(LetItRun()).Then(Press(wxID_CANCEL));
+    EXPECT_THAT(PressStart(script), ElementsAre(szProgressTitle, szOpenQuestion));
+    EXPECT_EQ(ProbeFile(saved + "/clip.3gp")["streams"][0]["codec_name"], "h263");
+    EXPECT_EQ(FileBytes(input), FileBytes(FixturePath("h264_aac_25.mp4")));
 }
 
 // The kinds the settings dialog offers besides 3GP, each written and read back by others.

@@ -9,10 +9,15 @@
 #include <unistd.h>
 #include <vector>
 
-SmallDisk::SmallDisk(const std::string& folder, const std::string& options) : dir(folder)
+SmallDisk::SmallDisk(const std::string& folder, const std::string& mountOptions) : dir(folder), options(mountOptions)
 {
     std::filesystem::create_directories(dir);
     bMounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+bool SmallDisk::MakeReadOnly()
+{
+    return bMounted && mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
 }
 
 SmallDisk::~SmallDisk()

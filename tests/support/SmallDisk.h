@@ -9,8 +9,11 @@ struct SmallDisk {
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
+    // Mounts it again read-only, with what was put there (a disc, a locked memory card).
+    bool MakeReadOnly();
 
     std::string dir;
+    std::string options;
     bool bMounted = false;
 };
 
