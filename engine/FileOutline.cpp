@@ -33,7 +33,6 @@ std::optional<tEbmlNumber> ReadEbmlNumber(const std::vector<unsigned char>& data
     }
     return tEbmlNumber{bAllOnes && !bKeepMarker ? -1 : static_cast<int64_t>(iValue), iLength};
 }
-
 } // namespace
 
 int64_t MatroskaSegmentEnd(const char* path)

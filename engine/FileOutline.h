@@ -1,6 +1,6 @@
 #pragma once
-// Where a file's own outline says it ends: the sizes its muxer wrote at its head, before the
-// media. A file cut short (a download or copy broken off) ends before them.
+// Where a file's own outline says it ends: the sizes its muxer wrote for its parts. A file cut
+// short (a download or copy broken off) ends before them.
 
 #include <cstdint>
 
