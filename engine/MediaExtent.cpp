@@ -204,13 +204,14 @@ tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pSca
         extent.dClaimed = context.duration / double(AV_TIME_BASE);
         extent.dDuration = extent.dClaimed;
         double dHeld = HeldEndByIndex(context);
-        if (dHeld < 0.0 && bRunsPastTheFile && pScanned) {
+        if (bRunsPastTheFile) {
             const double dAnnounced = AnnouncedLength(context);
-            const double dMeasured = MeasuredLength(*pScanned);
-            if (dMeasured < dAnnounced - kLastFrameSeconds) {
-                extent.dClaimed = dAnnounced;
-                dHeld = dMeasured;
+            if (dHeld < 0.0 && pScanned) {
+                const double dMeasured = MeasuredLength(*pScanned);
+                dHeld = dMeasured < dAnnounced - kLastFrameSeconds ? dMeasured : -1.0;
             }
+            if (dHeld >= 0.0 && dHeld < dAnnounced)
+                extent.dClaimed = dAnnounced;
         }
         if (dHeld >= 0.0 && dHeld < extent.dClaimed) {
             extent.dDuration = dHeld;
