@@ -205,8 +205,9 @@ tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pSca
         extent.dDuration = extent.dClaimed;
         double dHeld = HeldEndByIndex(context);
         if (bRunsPastTheFile) {
+            // The packets tell where the data stops; an index of key frames only tells roughly.
             const double dAnnounced = AnnouncedLength(context);
-            if (dHeld < 0.0 && pScanned) {
+            if (pScanned) {
                 const double dMeasured = MeasuredLength(*pScanned);
                 dHeld = dMeasured < dAnnounced - kLastFrameSeconds ? dMeasured : -1.0;
             }
