@@ -1,6 +1,8 @@
 #include "engine/FileOutline.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -33,6 +35,15 @@ std::optional<tEbmlNumber> ReadEbmlNumber(const std::vector<unsigned char>& data
     }
     return tEbmlNumber{bAllOnes && !bKeepMarker ? -1 : static_cast<int64_t>(iValue), iLength};
 }
+// The first bytes of a file, at most iBytes.
+std::vector<unsigned char> HeadOf(const char* path, size_t iBytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> head(iBytes);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(file.gcount()));
+    return head;
+}
 } // namespace
 
 int64_t MatroskaSegmentEnd(const char* path)
@@ -40,10 +51,7 @@ int64_t MatroskaSegmentEnd(const char* path)
     constexpr int64_t kEbmlHeaderId = 0x1A45DFA3;
     constexpr int64_t kSegmentId = 0x18538067;
     constexpr size_t kHeadBytes = 4096;
-    std::ifstream file(path, std::ios::binary);
-    std::vector<unsigned char> head(kHeadBytes);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(file.gcount()));
+    const std::vector<unsigned char> head = HeadOf(path, kHeadBytes);
     size_t at = 0;
     for (const int64_t iId : {kEbmlHeaderId, kSegmentId}) {
         const std::optional<tEbmlNumber> id = ReadEbmlNumber(head, at, true);
@@ -76,4 +84,33 @@ int64_t RiffChunksEnd(const char* path, int64_t iFileSize)
         iAt += static_cast<int64_t>(header.size()) + iSize + (iSize & 1);
     }
     return iAt;
+}
+
+int64_t MxfFooterStart(const char* path)
+{
+    // A header partition pack's key, less its last two bytes (whether it is open or closed,
+    // complete or not).
+    static const unsigned char kHeaderKey[] = {0x06, 0x0E, 0x2B, 0x34, 0x02, 0x05, 0x01,
+                                               0x01, 0x0D, 0x01, 0x02, 0x01, 0x01, 0x02};
+    constexpr size_t kKeyBytes = 16;
+    constexpr size_t kRunInBytes = 65536;
+    // Major and minor version, KAG size, this and the previous partition's offsets.
+    constexpr size_t kFooterFieldAt = 2 + 2 + 4 + 8 + 8;
+    constexpr size_t kOffsetBytes = 8;
+    const std::vector<unsigned char> head = HeadOf(path, kRunInBytes + 256);
+    const auto runInEnd = head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), kRunInBytes));
+    const auto key = std::search(head.begin(), runInEnd, std::begin(kHeaderKey), std::end(kHeaderKey));
+    size_t at = static_cast<size_t>(key - head.begin()) + kKeyBytes;
+    if (key == runInEnd || at >= head.size())
+        return -1;
+    // The pack's length, in BER: one byte, or a count of the bytes that follow.
+    const size_t iLengthBytes = head[at] & 0x80 ? 1 + (head[at] & 0x7F) : 1;
+    at += iLengthBytes + kFooterFieldAt;
+    if (at + kOffsetBytes > head.size())
+        return -1;
+    uint64_t iFooter = 0;
+    for (size_t i = 0; i < kOffsetBytes; ++i)
+        iFooter = iFooter << 8 | head[at + i];
+    const int64_t iRunIn = key - head.begin();
+    return iFooter == 0 || iFooter > static_cast<uint64_t>(INT64_MAX / 2) ? -1 : iRunIn + static_cast<int64_t>(iFooter);
 }

@@ -17,6 +17,7 @@ InputContainer ContainerOf(const AVFormatContext& context)
         {"ogg", InputContainer::Ogg},
         {"matroska,webm", InputContainer::Matroska},
         {"mov,mp4,m4a,3gp,3g2,mj2", InputContainer::QuickTime},
+        {"mxf", InputContainer::Mxf},
         {"mpegts", InputContainer::MpegStream},
         {"mpeg", InputContainer::MpegStream},
         {"hls", InputContainer::Playlist},

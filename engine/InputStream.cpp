@@ -108,6 +108,10 @@ InputStream::InputStream(const char* path, bool skipAudio, bool skipVideo, int i
         const std::vector<std::string> media = m_bSeekToSegment ? MediaPlaylistsOf(path) : std::vector<std::string>();
         if (!media.empty())
             m_Segments = PlaylistSegments::Read(media.front());
+    } else if (eContainer == InputContainer::Mxf && bRunsPastTheFile) {
+        // The index went with the footer: the demuxer guesses a seek's place by the bit rate and
+        // gives it the time sought, so the file is read from its start.
+        m_bReopenToSeek = true;
     } else if (eContainer == InputContainer::Manifest) {
         // The manifest's seeks go by its own times, from 0, not by the segments' clock.
         constexpr int64_t kClockFromZero = AV_TIME_BASE;

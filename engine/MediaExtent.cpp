@@ -117,6 +117,8 @@ bool RunsPastTheFileEnd(const AVFormatContext& context, const char* path)
         return MatroskaSegmentEnd(path) > iFileSize;
     if (eContainer == InputContainer::Avi)
         return RiffChunksEnd(path, iFileSize) > iFileSize;
+    if (eContainer == InputContainer::Mxf)
+        return MxfFooterStart(path) >= iFileSize;
     return false;
 }
 

@@ -38,8 +38,8 @@ struct tScannedSpans {
 };
 
 // Whether a Matroska file's segment or an AVI file's RIFF chunks run on past the end of the file,
-// as a cut download or copy leaves them; their index, kept at the end, is then gone, and their
-// packets are read to tell what they hold.
+// or an MXF file's footer starts there, as a cut download or copy leaves them; their index, kept
+// at the end, is then gone, and their packets are read to tell what they hold.
 bool RunsPastTheFileEnd(const AVFormatContext& context, const char* path);
 // Whether the container tells how long the file is; where it does not, its packets are read.
 bool IsLengthTold(const AVFormatContext& context);

@@ -65,4 +65,20 @@ TEST(FileOutline, RiffChunksEndWhereTheFileDoesUnlessCut)
     EXPECT_EQ(RiffChunksEnd(mkv.c_str(), SizeOf(mkv)), -1);
 }
 
+TEST(FileOutline, MxfFooterStartsInsideTheFileUnlessCut)
+{
+    const std::string whole = FixturePath("mpeg2_pcm.mxf");
+    const int64_t iFooter = MxfFooterStart(whole.c_str());
+    EXPECT_GT(iFooter, SizeOf(whole) / 2);
+    EXPECT_LT(iFooter, SizeOf(whole));
+    const std::string cut = FixturePath("mpeg2_pcm_cut.mxf");
+    EXPECT_EQ(MxfFooterStart(cut.c_str()), iFooter);
+    EXPECT_GT(iFooter, SizeOf(cut));
+    // An open header, as a recording under way writes it, tells no footer.
+    const std::string open = ChangedCopy("mpeg2_pcm.mxf", 44, std::vector<unsigned char>(8));
+    EXPECT_EQ(MxfFooterStart(open.c_str()), -1);
+    const std::string mkv = FixturePath("h264_vorbis.mkv");
+    EXPECT_EQ(MxfFooterStart(mkv.c_str()), -1);
+}
+
 } // namespace

@@ -523,12 +523,13 @@ TEST(InputStream, DurationIsWhatTheFileHolds)
     EXPECT_LT(cut.GetDuration(), 3.5);
     // Matroska and AVI keep their index at the end: what a cut one holds is read, as far as its
     // last picture (3.04 s and 1.84 s in Matroska). An index kept at the front lists only key
-    // frames, the first one missing at 3 s where the data stops at 2 s. The AVIs' last 2 s take
+    // frames, the first one missing at 3 s where the data stops at 2 s. MXF, whose footer is
+    // gone, holds pictures to 3.12 s. The AVIs' last 2 s take
     // most of their bytes: cut in half, they hold 5 s and 4.5 s of 6 s, not the 3 s their
     // bytes' share would be.
     for (const auto& [szName, dClaimed, dHeld] :
          {std::tuple{"h264_vorbis_cut.mkv", 5.0, 3.08}, std::tuple{"gst_h264_vorbis_cut.mkv", 3.0, 1.88},
-          std::tuple{"index_first_cut.mkv", 5.0, 2.0},
+          std::tuple{"index_first_cut.mkv", 5.0, 2.0}, std::tuple{"mpeg2_pcm_cut.mxf", 5.0, 3.12},
           std::tuple{"busy_end_cut.avi", 6.0, 5.04}, std::tuple{"gst_busy_end_cut.avi", 6.0, 4.52}}) {
         const InputStream partial(FixturePath(szName).c_str(), false, false);
         EXPECT_TRUE(partial.IsCutShort()) << szName;

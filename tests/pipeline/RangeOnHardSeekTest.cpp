@@ -3,7 +3,7 @@
 // times only with B-frames (AVI), pictures on a clock of their own (GStreamer's ASF), a playlist of
 // fragmented MP4 that a seek loses its place in, a playlist of two pieces each on its own clock
 // (HLS), a manifest that counts from 0 where its segments' clock stands at an hour (GStreamer's
-// DASH). Each picture of these inputs shows its own number as its brightness (16 + 2 per picture,
+// DASH), an MXF cut short with its index. Each picture of these inputs shows its own number as its brightness (16 + 2 per picture,
 // 25 fps), so the output's first and last pictures tell where the range really starts and ends.
 
 #include "tests/support/Fixtures.h"
@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tRangeCase{"clock_gst_bframes.avi", 0.0, 3.8}, tRangeCase{"clock_mpeg4_bframes.avi", 0.0, 3.8},
                       tRangeCase{"clock_divx_packed.avi", 1.2, 3.8}, tRangeCase{"clock_gst.wmv", 1.2, 3.8, false},
                       tRangeCase{"clock_hls_fmp4.m3u8", 1.2, 3.8}, tRangeCase{"clock_hls_fmp4_master.m3u8", 2.2, 3.8},
-                      tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8}, tRangeCase{"gst_dash/clock.mpd", 1.2, 3.0}),
+                      tRangeCase{"clock_hls_joined.m3u8", 2.6, 3.8}, tRangeCase{"gst_dash/clock.mpd", 1.2, 3.0},
+                      tRangeCase{"clock_cut.mxf", 1.2, 2.6}),
     [](const auto& info) {
         std::string name = info.param.szFixture;
         for (char& ch : name)
