@@ -35,6 +35,7 @@ std::optional<tEbmlNumber> ReadEbmlNumber(const std::vector<unsigned char>& data
     }
     return tEbmlNumber{bAllOnes && !bKeepMarker ? -1 : static_cast<int64_t>(iValue), iLength};
 }
+
 // The first bytes of a file, at most iBytes.
 std::vector<unsigned char> HeadOf(const char* path, size_t iBytes)
 {

@@ -10,7 +10,7 @@ enum class InputContainer {
     Ogg, // each stream tells its own end
     Matroska, // Matroska and WebM: indexed by the picture's key frames; a length counted from 0
     QuickTime, // MOV, MP4, 3GP and their kin: a length counted from 0
-    Mxf, // MXF: its header tells where its footer starts
+    Mxf, // MXF: its header tells where its footer, which holds the index, starts
     MpegStream, // MPEG program and transport streams: read packet by packet from any byte
     Playlist, // HLS: segments listed in a playlist, which a seek may lose its place in
     Manifest, // DASH: segments listed in a manifest, whose times count from 0
