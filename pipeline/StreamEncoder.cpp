@@ -104,7 +104,6 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
 
     m_iAudioSampleRate = params.iAudioSampleRate;
     m_iAudioFrameBytes = params.iAudioChannels * 2;
-    m_llAudioBytesPerSecond = int64_t{m_iAudioSampleRate} * m_iAudioFrameBytes;
     if (m_pAudioInput) {
         const tMediaInfo audioInfo = m_pAudioInput->GetInfo();
         if (audioInfo.iChannels != params.iAudioChannels || audioInfo.iSampleRate != params.iAudioSampleRate)
@@ -112,8 +111,7 @@ void StreamEncoder::Open(const char* inputPath, const char* outputPath, tCodecPa
                                                             params.iAudioChannels, params.iAudioSampleRate);
         m_llAudioBytesLimit = m_bToMediaEnd
             ? INT64_MAX
-            : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * params.iAudioSampleRate)) *
-                params.iAudioChannels * 2;
+            : static_cast<int64_t>(std::llround((m_dEndTime - m_dStartTime) * m_iAudioSampleRate)) * m_iAudioFrameBytes;
     }
     // Scaling and encoding go on while the next frames decode.
     m_pQueue = std::make_unique<QueuedOutput>(*m_pOutput, *m_pEngine);
@@ -440,7 +438,8 @@ double StreamEncoder::GetVideoSeconds() const
 
 double StreamEncoder::GetAudioSeconds() const
 {
-    return m_llAudioBytesPerSecond > 0 ? double(m_llAudioBytesWritten) / m_llAudioBytesPerSecond : 0.0;
+    const int64_t llBytesPerSecond = int64_t{m_iAudioSampleRate} * m_iAudioFrameBytes;
+    return llBytesPerSecond > 0 ? double(m_llAudioBytesWritten) / llBytesPerSecond : 0.0;
 }
 
 double StreamEncoder::GetPosition() const

@@ -111,12 +111,11 @@ private:
     double m_dOrigin = 0.0; // the input's own time at the range start
     unsigned char m_audioChunk[AUDIO_CHUNK_BYTES];
 
-    // Output-format audio: its rate, bytes written, bytes of one sample of all channels and of
-    // one second, and the most the range holds.
+    // Output-format audio: its rate, bytes written, bytes of one sample of all channels, and
+    // the most the range holds.
     int m_iAudioSampleRate = 0;
     int64_t m_llAudioBytesWritten = 0;
     int m_iAudioFrameBytes = 0;
-    int64_t m_llAudioBytesPerSecond = 0;
     int64_t m_llAudioBytesLimit = 0;
     bool m_bAudioInputEnded = false;
     bool m_bSoundNeeded = false; // the kind plays no picture without sound (PSP)
