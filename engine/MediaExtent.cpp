@@ -205,16 +205,17 @@ tMediaExtent FindMediaExtent(AVFormatContext& context, const tScannedSpans* pSca
     if (IsLengthTold(context)) {
         extent.dClaimed = context.duration / double(AV_TIME_BASE);
         extent.dDuration = extent.dClaimed;
-        double dHeld = HeldEndByIndex(context);
-        if (bRunsPastTheFile) {
+        double dHeld = -1.0;
+        if (bRunsPastTheFile && pScanned) {
             // The packets tell where the data stops; an index of key frames only tells roughly.
             const double dAnnounced = AnnouncedLength(context);
-            if (pScanned) {
-                const double dMeasured = MeasuredLength(*pScanned);
-                dHeld = dMeasured < dAnnounced - kLastFrameSeconds ? dMeasured : -1.0;
-            }
-            if (dHeld >= 0.0 && dHeld < dAnnounced)
+            const double dMeasured = MeasuredLength(*pScanned);
+            if (dMeasured < dAnnounced - kLastFrameSeconds) {
+                dHeld = dMeasured;
                 extent.dClaimed = dAnnounced;
+            }
+        } else {
+            dHeld = HeldEndByIndex(context);
         }
         if (dHeld >= 0.0 && dHeld < extent.dClaimed) {
             extent.dDuration = dHeld;
