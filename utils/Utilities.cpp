@@ -32,7 +32,7 @@ wxString MakeOutputFileName(const wxString& inputPath, const wxString& ext)
     constexpr size_t kNameBytes = 255;
     const int iDot = ExtensionDot(inputPath);
     const wxString stem = iDot == wxNOT_FOUND ? inputPath : inputPath.Left(iDot);
-    const wxString suffix = stem + "." + ext == inputPath ? " (converted)." + ext : "." + ext;
+    const wxString suffix = ReplaceFileExt(inputPath, ext) == inputPath ? " (converted)." + ext : "." + ext;
     const int iSlash = stem.Find('/', true);
     const wxString folder = stem.Left(iSlash + 1);
     // A long title less its last characters, where the new ending takes more bytes.
